@@ -1,0 +1,206 @@
+#include "Dm.h"
+
+#include "DatabaseError.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+TDM1 *DM1 = nullptr;
+
+const QString TDM1::DatabaseFileName = QStringLiteral("diccionario.sqlite");
+
+const QString TDM1::GalleryQueryText = QStringLiteral(
+    "SELECT t_glifos.Graph_glifo,t_glifos.id_glifo, t_general.Kestrelund, t_general.Th_num, t_general.Des_refo, "
+    "t_general.Des_traduccion, t_general.Des_transcripcion, t_general.Id_glifo FROM t_glifos INNER JOIN "
+    "t_general ON t_glifos.Id_glifo =  t_general.Id_glifo");
+
+QString calculatedLine(const QString &thNum, const QString &transcription, const QString &reference,
+                       const QString &translation, const QString &comment)
+{
+    const QString gap = QStringLiteral("  ");
+    return thNum + gap + transcription + gap + reference + gap + translation + gap + comment + QLatin1Char(' ');
+}
+
+namespace {
+
+FieldDef text(const char *name, int width)
+{
+    return {QString::fromLatin1(name), FieldType::Text, width, false};
+}
+
+FieldDef integer(const char *name)
+{
+    return {QString::fromLatin1(name), FieldType::Integer, 0, false};
+}
+
+FieldDef picture(const char *name)
+{
+    return {QString::fromLatin1(name), FieldType::Picture, 0, false};
+}
+
+FieldDef calculated(FieldDef def)
+{
+    def.calculated = true;
+    return def;
+}
+
+} // namespace
+
+TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
+    : QObject(parent),
+      DTB_DICCIONARIO(QStringLiteral("DTB_DICCIONARIO")),
+      TBL_GLIFO(DTB_DICCIONARIO, QStringLiteral("TBL_GLIFO"), QStringLiteral("t_glifos")),
+      TBL_REFO(DTB_DICCIONARIO, QStringLiteral("TBL_REFO"), QStringLiteral("t_refo")),
+      TBL_TRAD(DTB_DICCIONARIO, QStringLiteral("TBL_TRAD"), QStringLiteral("t_traduccion")),
+      TBL_TRANS(DTB_DICCIONARIO, QStringLiteral("TBL_TRANS"), QStringLiteral("t_transcripcion")),
+      TBL_ATTRIBUTES(DTB_DICCIONARIO, QStringLiteral("TBL_ATTRIBUTES"), QStringLiteral("t_attributes")),
+      TBL_DISTINCTION(DTB_DICCIONARIO, QStringLiteral("TBL_DISTINCTION"), QStringLiteral("t_distinction")),
+      TBL_USUARIOS(DTB_DICCIONARIO, QStringLiteral("TBL_USUARIOS"), QStringLiteral("t_usuarios")),
+      TBL_GENERAL(DTB_DICCIONARIO, QStringLiteral("TBL_GENERAL"), QStringLiteral("t_general")),
+      QueryDM(DTB_DICCIONARIO, QStringLiteral("QueryDM")),
+      QueryDist(DTB_DICCIONARIO, QStringLiteral("QueryDist")),
+      Query_hi(DTB_DICCIONARIO, QStringLiteral("Query_hi")),
+      Query_final(DTB_DICCIONARIO, QStringLiteral("Query_final")),
+      Query_General(DTB_DICCIONARIO, QStringLiteral("Query_General")),
+      DataSource1(QStringLiteral("DataSource1")),
+      DataSource3(QStringLiteral("DataSource3")),
+      m_folder(dictionaryFolder)
+{
+    setObjectName(QStringLiteral("DM1"));
+
+    QueryDM.declareFields({picture("Graph_glifo"), text("Kestrelund", 255), text("Th_num", 100),
+                           text("Des_refo", 255), text("Des_traduccion", 255), text("Des_transcripcion", 100),
+                           integer("Id_glifo"), calculated(integer("No.")), integer("Num_traduccion"),
+                           calculated(text("fild_cal", 600))});
+    QueryDist.declareFields({integer("Id_usuario"), integer("Id_attribute"), text("Attribute", 60),
+                             text("Usuario", 50), integer("Id_glifo")});
+    Query_hi.declareFields({text("Attribute", 60), integer("Id_attribute"), integer("rep")});
+    Query_final.declareFields({integer("Id_glifo")});
+    Query_General.declareFields({picture("Graph_glifo"), integer("Id_glifo"), text("Kestrelund", 255),
+                                 text("Th_num", 100), text("Des_refo", 255), text("Des_traduccion", 255),
+                                 text("Des_transcripcion", 100), integer("Id_glifo_1"),
+                                 calculated(text("CC_General", 1000))});
+
+    QueryDM.setOnCalcFields([this](Dataset &d) { QueryDMCalcFields(d); });
+    QueryDM.setBeforeScroll([this](Dataset &d) { QueryDMBeforeScroll(d); });
+    QueryDM.setAfterScroll([this](Dataset &d) { QueryDMAfterScroll(d); });
+    Query_General.setOnCalcFields([this](Dataset &d) { Query_GeneralCalcFields(d); });
+    DataSource1.setDataset(&QueryDM);
+    DataSource3.setDataset(&Query_General);
+
+    const QDir dir(dictionaryFolder);
+    if (!dir.exists())
+        throw DatabaseError(QStringLiteral("The dictionary folder \"%1\" does not exist").arg(dictionaryFolder));
+    const QString file = dir.absoluteFilePath(DatabaseFileName);
+    if (!QFileInfo(file).isFile())
+        throw DatabaseError(QStringLiteral("The dictionary folder \"%1\" holds no file \"%2\"")
+                                .arg(QDir::toNativeSeparators(dir.absolutePath()), DatabaseFileName));
+    DTB_DICCIONARIO.setDatabaseFile(file);
+    DTB_DICCIONARIO.open();
+
+    // Any SQLite file opens; a dictionary holds at least some of the dictionary's tables.
+    QStringList quotedNames;
+    for (const QString &name : Schema::tableNames())
+        quotedNames.append(QLatin1Char('\'') + name + QLatin1Char('\''));
+    QSqlQuery found = DTB_DICCIONARIO.exec(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (%1)")
+            .arg(quotedNames.join(QLatin1Char(','))));
+    if (!found.next() || found.value(0).toInt() == 0) {
+        DTB_DICCIONARIO.close();
+        throw DatabaseError(
+            QStringLiteral("\"%1\" is not a dictionary database: it holds none of the tables %2")
+                .arg(QDir::toNativeSeparators(file), Schema::tableNames().join(QStringLiteral(", "))));
+    }
+}
+
+TDM1::~TDM1()
+{
+    DataSource1.setDataset(nullptr);
+    DataSource3.setDataset(nullptr);
+    DTB_DICCIONARIO.close();
+}
+
+void TDM1::QueryDMCalcFields(Dataset &dataset)
+{
+    dataset.fieldByName(QStringLiteral("No.")).setAsInteger(dataset.recNo());
+    const QString kestrelund = dataset.fieldByName(QStringLiteral("Kestrelund")).asString();
+    const QString translation = dataset.fieldByName(QStringLiteral("Des_traduccion")).asString();
+    const QString reference = dataset.fieldByName(QStringLiteral("Des_refo")).asString();
+    const QString transcription = dataset.fieldByName(QStringLiteral("Des_transcripcion")).asString();
+    const QString thNum = dataset.fieldByName(QStringLiteral("Th_num")).asString();
+    dataset.fieldByName(QStringLiteral("fild_cal"))
+        .setAsString(calculatedLine(thNum, transcription, reference, translation, kestrelund));
+}
+
+void TDM1::Query_GeneralCalcFields(Dataset &dataset)
+{
+    dataset.fieldByName(QStringLiteral("CC_General"))
+        .setAsString(calculatedLine(dataset.fieldByName(QStringLiteral("Th_num")).asString(),
+                                    dataset.fieldByName(QStringLiteral("Des_transcripcion")).asString(),
+                                    dataset.fieldByName(QStringLiteral("Des_refo")).asString(),
+                                    dataset.fieldByName(QStringLiteral("Des_traduccion")).asString(),
+                                    dataset.fieldByName(QStringLiteral("Kestrelund")).asString()));
+}
+
+void TDM1::QueryDMBeforeScroll(Dataset &)
+{
+    if (onGlyphListBeforeScroll)
+        onGlyphListBeforeScroll();
+}
+
+void TDM1::QueryDMAfterScroll(Dataset &)
+{
+    if (onGlyphListAfterScroll)
+        onGlyphListAfterScroll();
+}
+
+std::optional<FeatureSetRow> TDM1::findFeatureSet(const QString &name)
+{
+    if (!TBL_USUARIOS.locate(QStringLiteral("Usuario"), {name}, LocateOption::PartialKey))
+        return std::nullopt;
+    return FeatureSetRow{TBL_USUARIOS.fieldByName(QStringLiteral("Id_usuario")).asInteger(),
+                         TBL_USUARIOS.fieldByName(QStringLiteral("Usuario")).asString()};
+}
+
+QStringList TDM1::glyphFeatureQueryText(qint32 glyph, qint32 featureSet)
+{
+    return {QStringLiteral("SELECT t_distinction.Id_glifo,t_distinction.Id_usuario,t_attributes.Id_attribute,"
+                           "t_usuarios.Usuario,t_attributes.Attribute FROM t_distinction,t_usuarios,t_attributes"),
+            QStringLiteral("WHERE t_distinction.Id_glifo = ") + QString::number(glyph) +
+                QStringLiteral(" AND t_distinction.Id_usuario = ") + QString::number(featureSet) +
+                QStringLiteral(" AND t_usuarios.Id_usuario = t_distinction.Id_usuario AND (t_attributes.Id_usuario "
+                               "= t_distinction.Id_usuario AND t_attributes.Id_attribute = "
+                               "t_distinction.Id_attribute)")};
+}
+
+void TDM1::runGlyphFeatureQuery(qint32 glyph, qint32 featureSet)
+{
+    QueryDist.close();
+    QueryDist.setSql(glyphFeatureQueryText(glyph, featureSet));
+    QueryDist.prepare();
+    QueryDist.open();
+    QueryDist.first();
+}
+
+QStringList TDM1::glyphFeatureTexts()
+{
+    QStringList texts;
+    Field &attribute = QueryDist.fieldByName(QStringLiteral("Attribute"));
+    QueryDist.first();
+    while (!QueryDist.eof()) {
+        texts.append(attribute.asString());
+        QueryDist.next();
+    }
+    return texts;
+}
+
+void TDM1::openGallery()
+{
+    Query_General.close();
+    Query_General.setSql({GalleryQueryText});
+    Query_General.prepare();
+    Query_General.open();
+    Query_General.first();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Connection.h"
+#include "DataSource.h"
+#include "Query.h"
+#include "Table.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+struct FeatureSetRow
+{
+    qint32 id = 0;
+    QString name;
+};
+
+// A glyph's texts in one line: number, transcription, reference, translation, comment, joined by two
+// spaces, with one trailing space; the separators stay when a part is empty.
+QString calculatedLine(const QString &thNum, const QString &transcription, const QString &reference,
+                       const QString &translation, const QString &comment);
+
+// The data module: the connection to the dictionary, its tables, the queries, the data sources the windows
+// bind to, and the lookups several windows share.
+class TDM1 : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString DatabaseFileName;
+    static const QString GalleryQueryText;
+
+    // Opens the dictionary in folder. A missing file or one that is no dictionary is an error.
+    explicit TDM1(const QString &dictionaryFolder, QObject *parent = nullptr);
+    ~TDM1() override;
+
+    Connection DTB_DICCIONARIO;
+    Table TBL_GLIFO;
+    Table TBL_REFO;
+    Table TBL_TRAD;
+    Table TBL_TRANS;
+    Table TBL_ATTRIBUTES;
+    Table TBL_DISTINCTION;
+    Table TBL_USUARIOS;
+    Table TBL_GENERAL;
+    Query QueryDM;
+    Query QueryDist;
+    Query Query_hi;
+    Query Query_final;
+    Query Query_General;
+    DataSource DataSource1;
+    DataSource DataSource3;
+
+    void QueryDMCalcFields(Dataset &dataset);
+    void Query_GeneralCalcFields(Dataset &dataset);
+    void QueryDMBeforeScroll(Dataset &dataset);
+    void QueryDMAfterScroll(Dataset &dataset);
+
+    // What the window showing the current glyph's features does around every move of the glyph list.
+    std::function<void()> onGlyphListBeforeScroll;
+    std::function<void()> onGlyphListAfterScroll;
+
+    // The first feature set, in table order, whose name begins with name (case counts, nothing trimmed);
+    // it becomes the current row of TBL_USUARIOS.
+    std::optional<FeatureSetRow> findFeatureSet(const QString &name);
+    // Opens QueryDist on the features glyph shows under featureSet, on its first row.
+    void runGlyphFeatureQuery(qint32 glyph, qint32 featureSet);
+    // The Attribute of every row of QueryDist, first to last.
+    QStringList glyphFeatureTexts();
+    static QStringList glyphFeatureQueryText(qint32 glyph, qint32 featureSet);
+
+    // Closes Query_General, sets the gallery text, prepares, opens it and goes to its first row.
+    void openGallery();
+
+    const QString &folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+extern TDM1 *DM1;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// Stored pictures are the bytes of a BMP file, possibly behind an 8-byte header: a 16-bit count, a 16-bit
+// type and a 32-bit size, little-endian. The header is skipped only when the value is longer than 7 bytes,
+// the count is 1, the type is 0x0100 and the size equals the stored length minus 8.
+namespace PictureDecoder {
+
+QByteArray bitmapBytes(const QByteArray &stored);
+// A null image when the bytes are no readable bitmap.
+QImage decode(const QByteArray &stored);
+// The header that bitmapBytes skips, for writers of pictures.
+QByteArray withHeader(const QByteArray &bitmap);
+
+} // namespace PictureDecoder

@@ -1,0 +1,183 @@
+#include "Connection.h"
+
+#include "DatabaseError.h"
+#include "Dataset.h"
+#include "Table.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+
+namespace {
+QAtomicInt connectionCounter;
+constexpr std::size_t kPictureCacheSize = 16;
+} // namespace
+
+QString engineText(const QSqlError &error)
+{
+    const QString database = error.databaseText().trimmed();
+    return database.isEmpty() ? error.text().trimmed() : database;
+}
+
+Connection::Connection(QString name)
+    : m_name(std::move(name)),
+      m_connectionName(QStringLiteral("orvanel-%1-%2").arg(m_name).arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+Connection::~Connection()
+{
+    close();
+    for (Dataset *dataset : std::as_const(m_datasets))
+        dataset->close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Connection::setDatabaseFile(const QString &path, FileMode mode)
+{
+    if (m_open)
+        throw DatabaseError(m_name + QStringLiteral(": cannot change the file of an open connection"));
+    m_file = path;
+    m_mode = mode;
+}
+
+void Connection::open()
+{
+    if (m_open)
+        return;
+    const QFileInfo info(m_file);
+    if (m_mode == FileMode::MustExist && !info.isFile())
+        throw DatabaseError(QStringLiteral("The folder \"%1\" holds no file \"%2\"")
+                                .arg(info.absolutePath(), info.fileName()));
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!db.isValid())
+        throw DatabaseError(QStringLiteral("The SQLite driver of Qt SQL is not available"));
+    // A URI with mode=rw makes the engine itself refuse to create a missing file.
+    const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                        (m_mode == FileMode::MustExist ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=rwc"));
+    db.setDatabaseName(uri);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!db.open())
+        throw DatabaseError(QStringLiteral("Cannot open \"%1\": %2").arg(m_file, engineText(db.lastError())));
+    m_open = true;
+    try {
+        // Text comparisons are case-sensitive everywhere, LIKE included.
+        exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DatabaseError &error) {
+        db.close();
+        m_open = false;
+        throw DatabaseError(QStringLiteral("\"%1\" is not a database: %2").arg(m_file, error.message()));
+    }
+}
+
+void Connection::close()
+{
+    for (Dataset *dataset : std::as_const(m_datasets))
+        dataset->close();
+    if (!m_open)
+        return;
+    m_pictureCache.clear();
+    QSqlDatabase::database(m_connectionName, false).close();
+    m_open = false;
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
+{
+    if (!m_open)
+        open();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError(engineText(query.lastError()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DatabaseError(engineText(query.lastError()));
+    return query;
+}
+
+Connection::Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    if (!m_connection.m_open)
+        m_connection.open();
+    if (!m_connection.database().transaction())
+        throw DatabaseError(engineText(m_connection.database().lastError()));
+}
+
+Connection::Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_connection.rollback();
+        } catch (const DatabaseError &) {
+            // Already unwinding from the error that matters; a failed re-read leaves datasets as they were.
+        }
+    }
+}
+
+void Connection::Transaction::commit()
+{
+    if (!m_connection.database().commit())
+        throw DatabaseError(engineText(m_connection.database().lastError()));
+    m_done = true;
+}
+
+void Connection::rollback()
+{
+    m_pictureCache.clear();
+    database().rollback();
+    // Tables hold the rows they read; after a rollback those may differ from what is stored.
+    for (Dataset *dataset : std::as_const(m_datasets)) {
+        if (dataset->isOpen() && dynamic_cast<Table *>(dataset))
+            dataset->refresh();
+    }
+}
+
+QByteArray Connection::readPicture(const QString &table, const QString &column, qint64 rowid)
+{
+    for (const CachedPicture &cached : m_pictureCache) {
+        if (cached.rowid == rowid && cached.table == table && cached.column == column)
+            return cached.bytes;
+    }
+    QSqlQuery query = exec(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE rowid = ?").arg(column, table), {rowid});
+    ++m_pictureReads;
+    QByteArray bytes = query.next() ? query.value(0).toByteArray() : QByteArray();
+    m_pictureCache.push_front({table, column, rowid, bytes});
+    if (m_pictureCache.size() > kPictureCacheSize)
+        m_pictureCache.pop_back();
+    return bytes;
+}
+
+QStringList Connection::tableColumns(const QString &table)
+{
+    QStringList columns;
+    QSqlQuery kind = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                         "COLLATE NOCASE"),
+                          {table});
+    if (!kind.next())
+        return columns;
+    QSqlQuery info = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    while (info.next())
+        columns.append(info.value(0).toString());
+    return columns;
+}
+
+void Connection::registerDataset(Dataset *dataset)
+{
+    m_datasets.append(dataset);
+}
+
+void Connection::unregisterDataset(Dataset *dataset)
+{
+    m_datasets.removeAll(dataset);
+}

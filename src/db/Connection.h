@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <deque>
+
+class Dataset;
+
+// The one connection to a database file, and every dataset opened on it.
+class Connection
+{
+public:
+    enum class FileMode { MustExist, CreateNew };
+
+    explicit Connection(QString name);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const QString &name() const { return m_name; }
+    void setDatabaseFile(const QString &path, FileMode mode = FileMode::MustExist);
+    const QString &databaseFile() const { return m_file; }
+
+    // Open on an open connection does nothing. A file that must exist is never created.
+    void open();
+    // Closes every dataset of the connection first; fires no scroll event.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // Runs one statement with positional values bound; the engine's error becomes a DatabaseError.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    QSqlDatabase database() const;
+
+    // Rolls back on destruction unless committed. A rollback re-reads the open datasets.
+    class Transaction
+    {
+    public:
+        explicit Transaction(Connection &connection);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        void commit();
+
+    private:
+        Connection &m_connection;
+        bool m_done = false;
+    };
+
+    // Picture bytes read on demand, one row at a time; the last few are kept.
+    QByteArray readPicture(const QString &table, const QString &column, qint64 rowid);
+    void forgetPictures() { m_pictureCache.clear(); }
+    int pictureReads() const { return m_pictureReads; }
+
+    // Column names of a base table, empty when there is no such table.
+    QStringList tableColumns(const QString &table);
+
+    void registerDataset(Dataset *dataset);
+    void unregisterDataset(Dataset *dataset);
+
+private:
+    struct CachedPicture
+    {
+        QString table;
+        QString column;
+        qint64 rowid;
+        QByteArray bytes;
+    };
+
+    void rollback();
+
+    QString m_name;
+    QString m_connectionName;
+    QString m_file;
+    FileMode m_mode = FileMode::MustExist;
+    bool m_open = false;
+    QList<Dataset *> m_datasets;
+    std::deque<CachedPicture> m_pictureCache;
+    int m_pictureReads = 0;
+};
+
+QString engineText(const class QSqlError &error);

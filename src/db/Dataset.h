@@ -1,0 +1,146 @@
+#pragma once
+
+#include "Field.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Connection;
+class DataSource;
+
+enum class LocateOption { None = 0, PartialKey = 1 };
+
+// A cursor over rows, with the scroll events callers rely on:
+//  - open positions on the first row and fires after-scroll once when there are rows; close fires nothing;
+//  - first and last fire before-scroll, move, then after-scroll;
+//  - next (prior) fires before-scroll, then moves and fires after-scroll unless end-of-data
+//    (beginning-of-data) was already set; next from the last row sets end-of-data and stays there;
+//  - locate fires before-scroll always and after-scroll only when it found a row.
+// End-of-data is true after next has passed the last row, and on an empty dataset; any other move
+// clears it. Calculated fields are computed when a row is first read after opening, with the record
+// number of that row.
+class Dataset
+{
+public:
+    using Handler = std::function<void(Dataset &)>;
+
+    Dataset(Connection &connection, QString name);
+    virtual ~Dataset();
+    Dataset(const Dataset &) = delete;
+    Dataset &operator=(const Dataset &) = delete;
+
+    const QString &name() const { return m_name; }
+    Connection &connection() const { return m_connection; }
+
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    // Reads the rows again and keeps the cursor's position; fires no event.
+    void refresh();
+
+    void first();
+    void last();
+    void next() { moveBy(1); }
+    void prior() { moveBy(-1); }
+    void moveBy(int distance);
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const;
+    int recordCount() const;
+    // 1-based position of the active row; inside the calculated-fields event, of the row being computed.
+    int recNo() const;
+
+    // fieldNames are joined by ";", one value each. Finds the first matching row in the dataset's order;
+    // case-sensitive; with PartialKey the last field matches when its text begins with its value.
+    bool locate(const QString &fieldNames, const QVariantList &values,
+                LocateOption option = LocateOption::None);
+
+    // An unknown name is an error that names it.
+    Field &fieldByName(const QString &name);
+    Field *findField(const QString &name) const;
+    int fieldCount() const { return int(m_fields.size()); }
+    Field &field(int index) const { return *m_fields.at(std::size_t(index)); }
+
+    // Bound controls stop following the cursor until as many enables as disables; events still fire.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    void setBeforeScroll(Handler handler) { m_beforeScroll = std::move(handler); }
+    void setAfterScroll(Handler handler) { m_afterScroll = std::move(handler); }
+    void setOnCalcFields(Handler handler) { m_onCalcFields = std::move(handler); }
+
+    // For bound views: any row by its 0-based position, without moving the cursor.
+    int currentRow() const { return m_current; }
+    QVariant valueAt(int row, int field);
+    QByteArray pictureAt(int row, int field);
+
+    void attach(DataSource *source);
+    void detach(DataSource *source);
+
+    // Used by Field: the active row's values.
+    QVariant activeValue(int field);
+    QByteArray activePicture(int field);
+    void setActiveValue(int field, const QVariant &value);
+
+protected:
+    enum class State { Inactive, Browse, Insert };
+
+    struct Row
+    {
+        QVariantList values;
+        qint64 rowid = 0;
+        bool calculated = false;
+    };
+
+    // Where a picture column's bytes are read from when they are not carried in the row.
+    struct PictureSource
+    {
+        QString table;
+        QString column;
+    };
+
+    virtual std::vector<Row> fetchRows() = 0;
+    virtual void checkBrowseMode() {}
+
+    void defineFields(const QList<FieldDef> &defs);
+    void setPictureSource(int field, PictureSource source);
+    void clearPictureSources();
+    bool hasFields() const { return !m_fields.empty(); }
+    void requireOpen() const;
+    [[noreturn]] void fail(const QString &what) const;
+    void notifyDataChanged();
+    void notifyScrolled();
+
+    std::vector<Row> m_rows;
+    int m_current = -1;
+    State m_state = State::Inactive;
+    Row m_insertRow;
+    bool m_eof = true;
+    bool m_bof = true;
+
+private:
+    Row *activeRow();
+    void ensureCalculated(int row);
+    QByteArray pictureOf(Row &row, int field);
+    void fireBeforeScroll();
+    void fireAfterScroll();
+    bool matches(int row, const QList<Field *> &keyFields, const QVariantList &values, bool partial);
+
+    Connection &m_connection;
+    QString m_name;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<std::optional<PictureSource>> m_pictureSources;
+    int m_calcRow = -1;
+    int m_disableCount = 0;
+    Handler m_beforeScroll;
+    Handler m_afterScroll;
+    Handler m_onCalcFields;
+    QList<DataSource *> m_sources;
+};

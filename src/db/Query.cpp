@@ -1,0 +1,149 @@
+#include "Query.h"
+
+#include "Connection.h"
+#include "DatabaseError.h"
+#include "PictureColumns.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+Query::Query(Connection &connection, const QString &name) : Dataset(connection, name) {}
+
+void Query::declareFields(const QList<FieldDef> &defs)
+{
+    close();
+    m_declared = defs;
+    defineFields(defs);
+}
+
+void Query::clearSql()
+{
+    m_lines.clear();
+    textChanged();
+}
+
+void Query::addSql(const QString &line)
+{
+    m_lines.append(line);
+    textChanged();
+}
+
+void Query::setSql(const QStringList &lines)
+{
+    m_lines = lines;
+    textChanged();
+}
+
+void Query::textChanged()
+{
+    close();
+    m_prepared = false;
+    m_params.clear();
+}
+
+void Query::setParam(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
+}
+
+void Query::prepare()
+{
+    if (m_lines.isEmpty())
+        fail(QStringLiteral("No SQL statement available"));
+    if (!connection().isOpen())
+        connection().open();
+
+    QStringList pictureFields;
+    for (const FieldDef &def : std::as_const(m_declared)) {
+        if (def.type == FieldType::Picture && !def.calculated)
+            pictureFields.append(def.name);
+    }
+    const PictureColumnPlan plan = planPictureColumns(
+        sqlText(), pictureFields, [this](const QString &table) { return connection().tableColumns(table); });
+
+    QSqlQuery check(connection().database());
+    if (!check.prepare(plan.sql))
+        throw DatabaseError(engineText(check.lastError()));
+    m_executedSql = plan.sql;
+
+    clearPictureSources();
+    for (int i = 0; i < m_declared.size(); ++i) {
+        const auto source = plan.sourceTables.constFind(m_declared.at(i).name.toLower());
+        if (source != plan.sourceTables.constEnd())
+            setPictureSource(i, {*source, QString()});
+    }
+    m_prepared = true;
+}
+
+std::vector<Dataset::Row> Query::fetchRows()
+{
+    if (!m_prepared)
+        prepare();
+    QSqlQuery query(connection().database());
+    query.setForwardOnly(true);
+    if (!query.prepare(m_executedSql))
+        throw DatabaseError(engineText(query.lastError()));
+    for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
+        query.bindValue(it.key(), it.value());
+    if (!query.exec())
+        throw DatabaseError(engineText(query.lastError()));
+
+    // Result names, made unique: a later column with a name already used gets _1, _2 ...
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int c = 0; c < record.count(); ++c) {
+        const QString base = record.fieldName(c);
+        QString name = base;
+        for (int suffix = 1; names.contains(name, Qt::CaseInsensitive); ++suffix)
+            name = base + QLatin1Char('_') + QString::number(suffix);
+        names.append(name);
+    }
+
+    QList<int> columnOf; // per field: the result column, or -1 for a calculated field
+    if (m_declared.isEmpty()) {
+        QList<FieldDef> defs;
+        for (int c = 0; c < record.count(); ++c) {
+            const QMetaType type = record.field(c).metaType();
+            FieldType kind = FieldType::Text;
+            if (type.id() == QMetaType::QByteArray)
+                kind = FieldType::Picture;
+            else if (type.id() == QMetaType::Int || type.id() == QMetaType::LongLong)
+                kind = FieldType::Integer;
+            defs.append({names.at(c), kind, 0, false});
+            columnOf.append(c);
+        }
+        defineFields(defs);
+    } else {
+        for (const FieldDef &def : std::as_const(m_declared)) {
+            if (def.calculated) {
+                columnOf.append(-1);
+                continue;
+            }
+            qsizetype column = -1;
+            for (qsizetype c = 0; c < names.size() && column < 0; ++c) {
+                if (names.at(c).compare(def.name, Qt::CaseInsensitive) == 0)
+                    column = c;
+            }
+            if (column < 0)
+                fail(QStringLiteral("Field '%1' not found").arg(def.name));
+            columnOf.append(int(column));
+        }
+    }
+
+    std::vector<Row> rows;
+    const int fields = int(columnOf.size());
+    while (query.next()) {
+        Row row;
+        row.values.reserve(fields);
+        for (int f = 0; f < fields; ++f) {
+            const int column = columnOf.at(f);
+            row.values.append(column < 0 ? QVariant() : query.value(column));
+        }
+        rows.push_back(std::move(row));
+    }
+    if (query.lastError().isValid())
+        throw DatabaseError(engineText(query.lastError()));
+    return rows;
+}
