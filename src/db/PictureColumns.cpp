@@ -313,7 +313,7 @@ PictureColumnPlan planPictureColumns(const QString &sql, const QStringList &pict
         quotedVisible.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         replacements.push_back({item->start, item->end,
                                 QStringLiteral("\"%1\".rowid AS \"%2\"").arg(quotedVisible, quotedName)});
-        plan.sourceTables.insert(item->resultName.toLower(), source->table);
+        plan.sources.insert(item->resultName.toLower(), {source->table, item->column});
     }
     std::sort(replacements.begin(), replacements.end(),
               [](const Replacement &a, const Replacement &b) { return a.start > b.start; });

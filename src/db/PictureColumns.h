@@ -11,8 +11,13 @@
 struct PictureColumnPlan
 {
     QString sql;
-    // Result name (lower case) -> base table that holds the bytes. Names not here carry their bytes.
-    QHash<QString, QString> sourceTables;
+    struct Source
+    {
+        QString table;
+        QString column;
+    };
+    // Result name (lower case) -> where the bytes are. Names not here carry their bytes.
+    QHash<QString, Source> sources;
 };
 
 // columnsOf returns the columns of a base table, empty for anything else. A select that this cannot

@@ -70,9 +70,9 @@ void Query::prepare()
 
     clearPictureSources();
     for (int i = 0; i < m_declared.size(); ++i) {
-        const auto source = plan.sourceTables.constFind(m_declared.at(i).name.toLower());
-        if (source != plan.sourceTables.constEnd())
-            setPictureSource(i, {*source, QString()});
+        const auto source = plan.sources.constFind(m_declared.at(i).name.toLower());
+        if (source != plan.sources.constEnd())
+            setPictureSource(i, {source->table, source->column});
     }
     m_prepared = true;
 }
