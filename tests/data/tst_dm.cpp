@@ -1,0 +1,312 @@
+#include "DatabaseError.h"
+#include "Dm.h"
+#include "PictureDecoder.h"
+#include "TestDictionary.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+// The glyph list as the lookup builds it, in Thompson order.
+const QStringList kGlyphList = {
+    QStringLiteral("SELECT t_glifos.Id_glifo,t_glifos.Graph_glifo,t_glifos.Kestrelund,t_glifos.Th_num,"
+                   "t_refo.Des_refo,t_traduccion.Des_traduccion,t_transcripcion.Des_transcripcion,"
+                   "t_traduccion.Num_traduccion FROM t_glifos,t_traduccion,t_transcripcion,t_refo"),
+    QStringLiteral("WHERE t_glifos.Id_glifo=t_transcripcion.Id_glifo AND t_glifos.Id_glifo=t_refo.Id_glifo AND "
+                   "t_glifos.Id_glifo=t_traduccion.Id_glifo")};
+
+void openGlyphList(TDM1 &dm, const QString &order)
+{
+    dm.QueryDM.close();
+    dm.QueryDM.setSql(kGlyphList + QStringList{QStringLiteral("ORDER BY ") + order});
+    dm.QueryDM.prepare();
+    dm.QueryDM.open();
+}
+
+} // namespace
+
+class TestDm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void joinsWithFixedSeparators_data();
+    void joinsWithFixedSeparators();
+    void longTextsAreCutInTheListButNotInTheGallery();
+    void recordNumberFollowsTheOrder();
+    void featureSetLookup_data();
+    void featureSetLookup();
+    void glyphFeatureQuery();
+    void pictureHeader_data();
+    void pictureHeader();
+    void unreadablePictureShowsNothing();
+    void galleryQuery();
+    void queriesStartClosed();
+    void missingDatabaseFile();
+    void corruptDatabaseFile();
+    void databaseWithoutDictionaryTables();
+    void missingTableIsTheEnginesError();
+};
+
+void TestDm::joinsWithFixedSeparators_data()
+{
+    QTest::addColumn<QStringList>("parts"); // number, transcription, reference, translation, comment
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all present") << QStringList{"T1", "u", "U", "he", "c"} << "T1  u  U  he  c ";
+    QTest::newRow("empty transcription and reference keep their separators")
+        << QStringList{"T1", "", "", "he", "c"} << "T1      he  c ";
+    QTest::newRow("all empty") << QStringList{"", "", "", "", ""} << "         ";
+}
+
+void TestDm::joinsWithFixedSeparators()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QString, expected);
+    QCOMPARE(::calculatedLine(parts[0], parts[1], parts[2], parts[3], parts[4]), expected);
+}
+
+void TestDm::longTextsAreCutInTheListButNotInTheGallery()
+{
+    TestDictionary dict;
+    const QString th(100, QLatin1Char('1'));
+    const QString ref(255, QLatin1Char('r'));
+    const QString trans(100, QLatin1Char('t'));
+    const QString trad(255, QLatin1Char('a'));
+    const QString comment(255, QLatin1Char('c'));
+    dict.entry(1, th, ref, trans, trad, comment).general(1, th, ref, trans, trad, comment);
+    TDM1 dm(dict.folder());
+    openGlyphList(dm, QStringLiteral("t_glifos.Th_num"));
+    const QString whole = ::calculatedLine(th, trans, ref, trad, comment);
+    QCOMPARE(whole.size(), 974);
+    QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("fild_cal")).asString(), whole.left(600));
+    dm.openGallery();
+    QCOMPARE(dm.Query_General.fieldByName(QStringLiteral("CC_General")).asString(), whole);
+}
+
+void TestDm::recordNumberFollowsTheOrder()
+{
+    TestDictionary dict;
+    dict.entry(1, QStringLiteral("T2"), QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("b-sun"))
+        .entry(2, QStringLiteral("T1"), QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("a-moon"));
+    TDM1 dm(dict.folder());
+    openGlyphList(dm, QStringLiteral("t_glifos.Th_num"));
+    QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("No.")).asInteger(), 1);
+    QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger(), 2);
+    openGlyphList(dm, QStringLiteral("t_traduccion.Des_traduccion DESC"));
+    QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("No.")).asInteger(), 1);
+    QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger(), 1);
+    dm.QueryDM.next();
+    QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("No.")).asInteger(), 2);
+    QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("fild_cal")).asString(), QStringLiteral("T1  t  r  a-moon   "));
+}
+
+void TestDm::featureSetLookup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("found"); // 0: none
+    QTest::newRow("a longer name stored earlier wins") << "Default Feature Set" << 2;
+    QTest::newRow("the beginning of a name") << "Default" << 2;
+    QTest::newRow("letter case counts") << "default" << 0;
+    QTest::newRow("whole name of a later set") << "Head signs" << 5;
+    QTest::newRow("blanks are not trimmed") << "Head signs " << 0;
+    QTest::newRow("the prompt finds nothing") << "Select Feature Set" << 0;
+}
+
+void TestDm::featureSetLookup()
+{
+    QFETCH(QString, name);
+    QFETCH(int, found);
+    TestDictionary dict;
+    dict.featureSet(2, QStringLiteral("Default Feature Set1"))
+        .featureSet(3, QStringLiteral("Default Feature Set"))
+        .featureSet(5, QStringLiteral("Head signs"));
+    TDM1 dm(dict.folder());
+    dm.TBL_USUARIOS.open();
+    const std::optional<FeatureSetRow> row = dm.findFeatureSet(name);
+    QCOMPARE(row.has_value(), found != 0);
+    if (row) {
+        QCOMPARE(row->id, found);
+        QCOMPARE(dm.TBL_USUARIOS.fieldByName(QStringLiteral("Id_usuario")).asInteger(), found);
+    }
+}
+
+void TestDm::glyphFeatureQuery()
+{
+    QCOMPARE(TDM1::glyphFeatureQueryText(12, 3),
+             (QStringList{
+                 "SELECT t_distinction.Id_glifo,t_distinction.Id_usuario,t_attributes.Id_attribute,t_usuarios.Usuario,"
+                 "t_attributes.Attribute FROM t_distinction,t_usuarios,t_attributes",
+                 "WHERE t_distinction.Id_glifo = 12 AND t_distinction.Id_usuario = 3 AND t_usuarios.Id_usuario = "
+                 "t_distinction.Id_usuario AND (t_attributes.Id_usuario = t_distinction.Id_usuario AND "
+                 "t_attributes.Id_attribute = t_distinction.Id_attribute)"}));
+
+    TestDictionary dict;
+    dict.featureSet(1, QStringLiteral("Default Feature Set")).featureSet(2, QStringLiteral("Other"));
+    dict.feature(1, 1, QStringLiteral("Dots")).feature(1, 2, QStringLiteral("Bar")).feature(1, 3, QStringLiteral("Hand"));
+    dict.feature(2, 1, QStringLiteral("Round")).feature(2, 2, QStringLiteral("Tall"));
+    // Feature 2 of set 2 has the same number as feature 2 of set 1: only the pair identifies a feature.
+    dict.distinction(7, 1, 3).distinction(7, 1, 1).distinction(7, 2, 2).distinction(8, 1, 2);
+    dict.distinction(7, 1, 9); // no such feature: not listed
+    TDM1 dm(dict.folder());
+    dm.runGlyphFeatureQuery(7, 1);
+    QVERIFY(dm.QueryDist.isOpen());
+    QCOMPARE(dm.QueryDist.recNo(), 1);
+    QStringList texts = dm.glyphFeatureTexts();
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"Dots", "Hand"}));
+    QCOMPARE(dm.QueryDist.fieldByName(QStringLiteral("Usuario")).asString(), QStringLiteral("Default Feature Set"));
+    dm.runGlyphFeatureQuery(7, 2);
+    QCOMPARE(dm.glyphFeatureTexts(), QStringList{"Tall"});
+    dm.runGlyphFeatureQuery(99, 1);
+    QVERIFY(dm.QueryDist.isEmpty());
+    QCOMPARE(dm.glyphFeatureTexts(), QStringList{});
+}
+
+void TestDm::pictureHeader_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("readable");
+    const QByteArray bmp = bitmapOf(Qt::red, 5, 3);
+    QByteArray wrongSize = PictureDecoder::withHeader(bmp);
+    wrongSize[4] = char(wrongSize[4] + 1);
+    QByteArray wrongType = PictureDecoder::withHeader(bmp);
+    wrongType[3] = 0x02;
+    QTest::newRow("no header") << bmp << true;
+    QTest::newRow("valid header") << PictureDecoder::withHeader(bmp) << true;
+    QTest::newRow("header whose size does not match: read from the first byte") << wrongSize << false;
+    QTest::newRow("header of another type: read from the first byte") << wrongType << false;
+}
+
+void TestDm::pictureHeader()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, readable);
+    const QImage image = PictureDecoder::decode(stored);
+    QCOMPARE(!image.isNull(), readable);
+    if (readable) {
+        QCOMPARE(image.size(), QSize(5, 3));
+        QCOMPARE(QColor(image.pixel(2, 1)), QColor(Qt::red));
+    } else {
+        QCOMPARE(PictureDecoder::bitmapBytes(stored), stored);
+    }
+}
+
+void TestDm::unreadablePictureShowsNothing()
+{
+    QVERIFY(PictureDecoder::decode(QByteArray()).isNull());
+    QVERIFY(PictureDecoder::decode(QByteArray("BM not really")).isNull());
+    QVERIFY(PictureDecoder::decode(PictureDecoder::withHeader(QByteArray(3, 'x'))).isNull());
+    QCOMPARE(PictureDecoder::bitmapBytes(QByteArray("\x01\x00\x00\x01\x00\x00\x00", 7)).size(), 7);
+    const QByteArray header8 = PictureDecoder::withHeader(QByteArray());
+    QCOMPARE(PictureDecoder::bitmapBytes(header8), QByteArray()); // 8 bytes, size 0: a header and nothing
+}
+
+void TestDm::galleryQuery()
+{
+    TestDictionary dict;
+    const QByteArray plain = bitmapOf(Qt::blue);
+    dict.glyph(4, QStringLiteral("T4"), QStringLiteral("c"), plain)
+        .glyph(5, QStringLiteral("T5"), QStringLiteral("c"), PictureDecoder::withHeader(plain))
+        .glyph(6, QStringLiteral("T6"));
+    dict.general(4, QStringLiteral("T4"), QStringLiteral("na"), QStringLiteral("na"), QStringLiteral("house"),
+                 QStringLiteral("c4"))
+        .general(5, QStringLiteral("T5"), QStringLiteral("ka"), QStringLiteral("ka"), QStringLiteral("comb"),
+                 QStringLiteral("c5"));
+    TDM1 dm(dict.folder());
+    dm.openGallery();
+    QCOMPARE(dm.Query_General.sqlText(), TDM1::GalleryQueryText);
+    QCOMPARE(dm.Query_General.recordCount(), 2); // glyph 6 has no gallery text
+    QCOMPARE(dm.Query_General.fieldByName(QStringLiteral("Id_glifo_1")).asInteger(),
+             dm.Query_General.fieldByName(QStringLiteral("Id_glifo")).asInteger());
+    QCOMPARE(dm.Query_General.fieldByName(QStringLiteral("CC_General")).asString(),
+             QStringLiteral("T4  na  na  house  c4 "));
+    const QImage first = PictureDecoder::decode(dm.Query_General.fieldByName(QStringLiteral("Graph_glifo")).asBytes());
+    dm.Query_General.next();
+    const QImage second = PictureDecoder::decode(dm.Query_General.fieldByName(QStringLiteral("Graph_glifo")).asBytes());
+    QVERIFY(!first.isNull());
+    QCOMPARE(first, second); // with and without the header: the same bitmap
+}
+
+void TestDm::queriesStartClosed()
+{
+    TestDictionary dict;
+    TDM1 dm(dict.folder());
+    QVERIFY(dm.DTB_DICCIONARIO.isOpen());
+    for (Dataset *dataset : std::initializer_list<Dataset *>{&dm.QueryDM, &dm.QueryDist, &dm.Query_hi,
+                                                             &dm.Query_final, &dm.Query_General, &dm.TBL_GLIFO})
+        QVERIFY2(!dataset->isOpen(), qPrintable(dataset->name()));
+    QCOMPARE(dm.DataSource1.dataset(), &dm.QueryDM);
+    QCOMPARE(dm.DataSource3.dataset(), &dm.Query_General);
+    QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("No.")).objectName(), QStringLiteral("QueryDMNo"));
+    QCOMPARE(dm.QueryDM.fieldCount(), 10);
+    QCOMPARE(dm.Query_hi.fieldByName(QStringLiteral("rep")).objectName(), QStringLiteral("Query_hirep"));
+
+    dm.openGallery();
+    dm.runGlyphFeatureQuery(1, 1);
+    dm.DTB_DICCIONARIO.close();
+    QVERIFY(!dm.Query_General.isOpen());
+    QVERIFY(!dm.QueryDist.isOpen());
+}
+
+void TestDm::missingDatabaseFile()
+{
+    QTemporaryDir dir;
+    try {
+        TDM1 dm(dir.path());
+        QFAIL("no error");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("diccionario.sqlite")), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QDir::toNativeSeparators(dir.path())), qPrintable(error.message()));
+    }
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("diccionario.sqlite"))));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, TDM1(dir.filePath(QStringLiteral("no-such-folder"))));
+}
+
+void TestDm::corruptDatabaseFile()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("diccionario.sqlite")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("This is a text file, not a dictionary.\n");
+    file.close();
+    try {
+        TDM1 dm(dir.path());
+        QFAIL("no error");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("not a database")), qPrintable(error.message()));
+    }
+}
+
+void TestDm::databaseWithoutDictionaryTables()
+{
+    QTemporaryDir dir;
+    {
+        QFile empty(dir.filePath(QStringLiteral("diccionario.sqlite")));
+        QVERIFY(empty.open(QIODevice::WriteOnly)); // an empty file is an empty SQLite database
+    }
+    try {
+        TDM1 dm(dir.path());
+        QFAIL("no error");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("not a dictionary")), qPrintable(error.message()));
+    }
+}
+
+void TestDm::missingTableIsTheEnginesError()
+{
+    TestDictionary dict;
+    dict.exec(QStringLiteral("DROP TABLE t_general"));
+    TDM1 dm(dict.folder());
+    dm.TBL_GLIFO.open();
+    try {
+        dm.TBL_GENERAL.open();
+        QFAIL("no error");
+    } catch (const DatabaseError &error) {
+        QCOMPARE(error.message(), QStringLiteral("no such table: t_general"));
+    }
+    QVERIFY(dm.TBL_GLIFO.isOpen());
+}
+
+QTEST_GUILESS_MAIN(TestDm)
+#include "tst_dm.moc"
