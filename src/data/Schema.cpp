@@ -19,8 +19,9 @@ const QStringList &tableNames()
 const QStringList &createStatements()
 {
     static const QStringList statements = {
-        QStringLiteral("CREATE TABLE t_glifos (Id_glifo INTEGER NOT NULL UNIQUE, Graph_glifo BLOB, "
-                       "Kestrelund VARCHAR(255), Th_num VARCHAR(100))"),
+        // The picture comes last: columns stored after a large value are read through its overflow pages.
+        QStringLiteral("CREATE TABLE t_glifos (Id_glifo INTEGER NOT NULL UNIQUE, Kestrelund VARCHAR(255), "
+                       "Th_num VARCHAR(100), Graph_glifo BLOB)"),
         QStringLiteral("CREATE TABLE t_refo (Id_glifo INTEGER, Des_refo VARCHAR(255))"),
         QStringLiteral("CREATE TABLE t_traduccion (Id_glifo INTEGER, Des_traduccion VARCHAR(255), "
                        "Num_traduccion INTEGER)"),
