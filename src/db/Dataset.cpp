@@ -48,7 +48,10 @@ void Dataset::close()
 void Dataset::refresh()
 {
     requireOpen();
-    checkBrowseMode();
+    if (m_state == State::Insert) { // what was being inserted is dropped, never stored by a re-read
+        m_insertRow = Row();
+        m_state = State::Browse;
+    }
     const int keep = m_current;
     m_rows = fetchRows();
     m_current = m_rows.empty() ? -1 : std::min(std::max(keep, 0), int(m_rows.size()) - 1);

@@ -273,7 +273,6 @@ void TestDataset::postAppendsAndDeleteMovesOn()
     table.last();
     table.deleteRecord();
     QCOMPARE(table.fieldByName(QStringLiteral("id")).asInteger(), 4);
-    QCOMPARE(db.connection.exec(QStringLiteral("SELECT group_concat(id) FROM items")).next(), true);
     QSqlQuery ids = db.connection.exec(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM items ORDER BY rowid)"));
     ids.next();
     QCOMPARE(ids.value(0).toString(), QStringLiteral("1,3,4"));
@@ -584,10 +583,21 @@ void TestDataset::rollbackRestoresTableRows()
     QCOMPARE(table.recordCount(), 4);
     table.first();
     QCOMPARE(table.fieldByName(QStringLiteral("id")).asInteger(), 1);
-    QCOMPARE(db.connection.exec(QStringLiteral("SELECT count(*) FROM items")).next(), true);
     QSqlQuery count = db.connection.exec(QStringLiteral("SELECT count(*) FROM items"));
     count.next();
     QCOMPARE(count.value(0).toInt(), 4);
+
+    // An insert under way when the transaction ends is dropped, not stored by the re-read.
+    {
+        Connection::Transaction transaction(db.connection);
+        table.insert();
+        table.fieldByName(QStringLiteral("id")).setAsInteger(8);
+    }
+    QCOMPARE(table.recordCount(), 4);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, table.fieldByName(QStringLiteral("id")).setAsInteger(9));
+    QSqlQuery after = db.connection.exec(QStringLiteral("SELECT count(*) FROM items"));
+    after.next();
+    QCOMPARE(after.value(0).toInt(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
