@@ -28,9 +28,13 @@ Connection::Connection(QString name)
 
 Connection::~Connection()
 {
-    close();
+    try {
+        close();
+    } catch (...) {
+        // Closing notifies bound controls; nothing may escape a destructor.
+    }
     for (Dataset *dataset : std::as_const(m_datasets))
-        dataset->close();
+        dataset->forgetConnection();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
@@ -119,7 +123,7 @@ Connection::Transaction::~Transaction()
     if (!m_done) {
         try {
             m_connection.rollback();
-        } catch (const DatabaseError &) {
+        } catch (...) {
             // Already unwinding from the error that matters; a failed re-read leaves datasets as they were.
         }
     }
@@ -149,7 +153,8 @@ QByteArray Connection::readPicture(const QString &table, const QString &column, 
         if (cached.rowid == rowid && cached.table == table && cached.column == column)
             return cached.bytes;
     }
-    QSqlQuery query = exec(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE rowid = ?").arg(column, table), {rowid});
+    const auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    QSqlQuery query = exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoted(column), quoted(table)), {rowid});
     ++m_pictureReads;
     QByteArray bytes = query.next() ? query.value(0).toByteArray() : QByteArray();
     m_pictureCache.push_front({table, column, rowid, bytes});

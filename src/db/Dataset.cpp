@@ -4,9 +4,9 @@
 #include "DataSource.h"
 #include "DatabaseError.h"
 
-Dataset::Dataset(Connection &connection, QString name) : m_connection(connection), m_name(std::move(name))
+Dataset::Dataset(Connection &connection, QString name) : m_connection(&connection), m_name(std::move(name))
 {
-    m_connection.registerDataset(this);
+    m_connection->registerDataset(this);
 }
 
 Dataset::~Dataset()
@@ -14,15 +14,23 @@ Dataset::~Dataset()
     const QList<DataSource *> sources = m_sources;
     for (DataSource *source : sources)
         source->setDataset(nullptr);
-    m_connection.unregisterDataset(this);
+    if (m_connection)
+        m_connection->unregisterDataset(this);
+}
+
+Connection &Dataset::connection() const
+{
+    if (!m_connection)
+        fail(QStringLiteral("its connection is gone"));
+    return *m_connection;
 }
 
 void Dataset::open()
 {
     if (isOpen())
         return;
-    if (!m_connection.isOpen())
-        m_connection.open();
+    if (!connection().isOpen())
+        connection().open();
     std::vector<Row> rows = fetchRows();
     m_rows = std::move(rows);
     m_state = State::Browse;
@@ -55,8 +63,7 @@ void Dataset::refresh()
     const int keep = m_current;
     m_rows = fetchRows();
     m_current = m_rows.empty() ? -1 : std::min(std::max(keep, 0), int(m_rows.size()) - 1);
-    if (m_rows.empty())
-        m_eof = m_bof = true;
+    m_eof = m_bof = m_rows.empty();
     notifyDataChanged();
 }
 
@@ -138,6 +145,7 @@ int Dataset::recNo() const
 bool Dataset::locate(const QString &fieldNames, const QVariantList &values, LocateOption option)
 {
     requireOpen();
+    fireBeforeScroll();
     checkBrowseMode();
     QList<Field *> keyFields;
     for (const QString &name : fieldNames.split(QLatin1Char(';')))
@@ -148,7 +156,6 @@ bool Dataset::locate(const QString &fieldNames, const QVariantList &values, Loca
                  .arg(keyFields.size())
                  .arg(values.size()));
 
-    fireBeforeScroll();
     const bool partial = option == LocateOption::PartialKey;
     for (int row = 0; row < int(m_rows.size()); ++row) {
         if (matches(row, keyFields, values, partial)) {
@@ -170,6 +177,12 @@ bool Dataset::matches(int row, const QList<Field *> &keyFields, const QVariantLi
         const QVariant &wanted = values.at(i);
         const bool partialHere = partial && i == keyFields.size() - 1;
         if (field.type() == FieldType::Integer && !partialHere) {
+            // A missing number equals only a missing value, not 0.
+            if (stored.isNull() || wanted.isNull()) {
+                if (stored.isNull() != wanted.isNull())
+                    return false;
+                continue;
+            }
             bool ok = false;
             const qlonglong number = wanted.toLongLong(&ok);
             if (ok) {
@@ -288,17 +301,19 @@ void Dataset::ensureCalculated(int row)
     Row &target = m_rows[std::size_t(row)];
     if (target.calculated || m_calcRow >= 0)
         return;
-    target.calculated = true;
-    if (!m_onCalcFields)
+    if (!m_onCalcFields) {
+        target.calculated = true;
         return;
+    }
     m_calcRow = row;
     try {
         m_onCalcFields(*this);
     } catch (...) {
-        m_calcRow = -1;
+        m_calcRow = -1; // the row is computed again at its next read
         throw;
     }
     m_calcRow = -1;
+    target.calculated = true;
 }
 
 QByteArray Dataset::pictureOf(Row &row, int field)
@@ -309,7 +324,7 @@ QByteArray Dataset::pictureOf(Row &row, int field)
     const std::optional<PictureSource> &source = m_pictureSources.at(std::size_t(field));
     if (!source || &row == &m_insertRow)
         return stored.toByteArray();
-    return m_connection.readPicture(source->table, source->column, stored.toLongLong());
+    return connection().readPicture(source->table, source->column, stored.toLongLong());
 }
 
 void Dataset::fireBeforeScroll()
@@ -322,6 +337,11 @@ void Dataset::fireAfterScroll()
 {
     if (m_afterScroll)
         m_afterScroll(*this);
+}
+
+void Dataset::forgetConnection()
+{
+    m_connection = nullptr;
 }
 
 void Dataset::defineFields(const QList<FieldDef> &defs)

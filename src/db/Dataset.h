@@ -36,7 +36,7 @@ public:
     Dataset &operator=(const Dataset &) = delete;
 
     const QString &name() const { return m_name; }
-    Connection &connection() const { return m_connection; }
+    Connection &connection() const;
 
     void open();
     void close();
@@ -88,6 +88,8 @@ public:
     QVariant activeValue(int field);
     QByteArray activePicture(int field);
     void setActiveValue(int field, const QVariant &value);
+    // The connection is going away before the dataset.
+    void forgetConnection();
 
 protected:
     enum class State { Inactive, Browse, Insert };
@@ -133,7 +135,7 @@ private:
     void fireAfterScroll();
     bool matches(int row, const QList<Field *> &keyFields, const QVariantList &values, bool partial);
 
-    Connection &m_connection;
+    Connection *m_connection;
     QString m_name;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::optional<PictureSource>> m_pictureSources;

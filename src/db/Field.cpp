@@ -3,6 +3,8 @@
 #include "DatabaseError.h"
 #include "Dataset.h"
 
+#include <limits>
+
 Field::Field(Dataset &dataset, int index, FieldDef def) : m_dataset(dataset), m_index(index), m_def(std::move(def))
 {
 }
@@ -104,8 +106,11 @@ qint32 toInteger(const QVariant &value, const QString &fieldName)
         return 0;
     bool ok = false;
     const qlonglong number = value.toLongLong(&ok);
-    if (ok)
+    if (ok) {
+        if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+            throw DatabaseError(QStringLiteral("%1 is out of range for the integer field '%2'").arg(number).arg(fieldName));
         return qint32(number);
+    }
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return 0;

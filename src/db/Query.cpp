@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 Query::Query(Connection &connection, const QString &name) : Dataset(connection, name) {}
@@ -40,7 +41,21 @@ void Query::textChanged()
 {
     close();
     m_prepared = false;
-    m_params.clear();
+}
+
+QStringList Query::placeholders() const
+{
+    // Names after a colon, outside quoted text.
+    static const QRegularExpression quotedText(QStringLiteral("'(?:[^']|'')*'"));
+    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
+    const QString text = QString(m_executedSql).remove(quotedText);
+    QStringList names;
+    for (auto it = placeholder.globalMatch(text); it.hasNext();) {
+        const QString name = QLatin1Char(':') + it.next().captured(1);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names;
 }
 
 void Query::setParam(const QString &name, const QVariant &value)
@@ -85,8 +100,13 @@ std::vector<Dataset::Row> Query::fetchRows()
     query.setForwardOnly(true);
     if (!query.prepare(m_executedSql))
         throw DatabaseError(engineText(query.lastError()));
-    for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
-        query.bindValue(it.key(), it.value());
+    // Values stay set across changes of the text; a placeholder without one is an error, not NULL.
+    for (const QString &name : placeholders()) {
+        const auto value = m_params.constFind(name);
+        if (value == m_params.constEnd())
+            fail(QStringLiteral("No value for the parameter '%1'").arg(name.mid(1)));
+        query.bindValue(name, *value);
+    }
     if (!query.exec())
         throw DatabaseError(engineText(query.lastError()));
 
@@ -114,7 +134,12 @@ std::vector<Dataset::Row> Query::fetchRows()
             defs.append({names.at(c), kind, 0, false});
             columnOf.append(c);
         }
-        defineFields(defs);
+        // Field objects stay the same while the columns do, so references to them stay valid.
+        bool same = fieldCount() == defs.size();
+        for (int f = 0; same && f < defs.size(); ++f)
+            same = field(f).name() == defs.at(f).name && field(f).type() == defs.at(f).type;
+        if (!same)
+            defineFields(defs);
     } else {
         for (const FieldDef &def : std::as_const(m_declared)) {
             if (def.calculated) {

@@ -22,7 +22,8 @@ public:
     const QStringList &sql() const { return m_lines; }
     QString sqlText() const { return m_lines.join(QLatin1Char('\n')); }
 
-    // Typed text reaches the engine only as a bound value of a :name placeholder.
+    // Typed text reaches the engine only as a bound value of a :name placeholder. Values stay set when the
+    // text changes.
     void setParam(const QString &name, const QVariant &value);
     void prepare();
     bool isPrepared() const { return m_prepared; }
@@ -35,6 +36,7 @@ protected:
 
 private:
     void textChanged();
+    QStringList placeholders() const;
 
     QStringList m_lines;
     QList<FieldDef> m_declared;

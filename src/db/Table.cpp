@@ -21,7 +21,7 @@ FieldDef fieldFromSchema(const QString &name, const QString &declaredType)
     const QString type = declaredType.toUpper();
     if (type.contains(QLatin1String("INT")))
         return {name, FieldType::Integer, 0, false};
-    if (type.contains(QLatin1String("BLOB")) || type.isEmpty())
+    if (type.contains(QLatin1String("BLOB")))
         return {name, FieldType::Picture, 0, false};
     static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
     const QRegularExpressionMatch match = width.match(type);

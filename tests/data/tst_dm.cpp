@@ -47,6 +47,7 @@ private slots:
     void corruptDatabaseFile();
     void databaseWithoutDictionaryTables();
     void missingTableIsTheEnginesError();
+    void glyphListEventsReachTheHooks();
 };
 
 void TestDm::joinsWithFixedSeparators_data()
@@ -306,6 +307,26 @@ void TestDm::missingTableIsTheEnginesError()
         QCOMPARE(error.message(), QStringLiteral("no such table: t_general"));
     }
     QVERIFY(dm.TBL_GLIFO.isOpen());
+}
+
+void TestDm::glyphListEventsReachTheHooks()
+{
+    TestDictionary dict;
+    dict.entry(1, QStringLiteral("T1"), QStringLiteral("u"), QStringLiteral("u"), QStringLiteral("he"))
+        .entry(2, QStringLiteral("T2"), QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("sun"));
+    TDM1 dm(dict.folder());
+    QStringList events;
+    dm.onGlyphListBeforeScroll = [&] { events << QStringLiteral("before:%1").arg(dm.QueryDM.recNo()); };
+    dm.onGlyphListAfterScroll = [&] { events << QStringLiteral("after:%1").arg(dm.QueryDM.recNo()); };
+    openGlyphList(dm, QStringLiteral("t_glifos.Th_num"));
+    QCOMPARE(events, QStringList{"after:1"});
+    openGlyphList(dm, QStringLiteral("t_glifos.Th_num DESC")); // reopening: the after-move event only
+    QCOMPARE(events, (QStringList{"after:1", "after:1"}));
+    events.clear();
+    QVERIFY(!dm.QueryDM.locate(QStringLiteral("Th_num"), {QStringLiteral("T9")}, LocateOption::PartialKey));
+    dm.QueryDM.next();
+    dm.QueryDM.close();
+    QCOMPARE(events, (QStringList{"before:1", "before:1", "after:2"}));
 }
 
 QTEST_GUILESS_MAIN(TestDm)

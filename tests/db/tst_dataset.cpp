@@ -77,6 +77,12 @@ private slots:
     void missingFileIsNotCreated();
     void corruptFileIsAnError();
     void rollbackRestoresTableRows();
+    void locateFiresBeforeScrollFirst();
+    void missingNumberIsNotZero();
+    void fieldsSurviveReopening();
+    void parametersSurviveTextChangesAndMustBeSet();
+    void failedCalculationIsRetried();
+    void refreshOnRowsClearsEof();
 };
 
 void TestDataset::eventOrder_data()
@@ -86,6 +92,7 @@ void TestDataset::eventOrder_data()
     QTest::addColumn<QString>("events");
     QTest::addColumn<int>("recNo");
     QTest::addColumn<bool>("eof");
+    QTest::addColumn<bool>("empty");
 
     const Step first = [](Dataset &d) { d.first(); };
     const Step next = [](Dataset &d) { d.next(); };
@@ -96,29 +103,41 @@ void TestDataset::eventOrder_data()
     const Step findThree = [](Dataset &d) { d.locate(QStringLiteral("id"), {3}); };
     const Step findNone = [](Dataset &d) { d.locate(QStringLiteral("id"), {99}); };
 
-    QTest::newRow("open fires after-scroll once") << QList<Step>{} << QList<Step>{open} << "after:1" << 1 << false;
+    QTest::newRow("open fires after-scroll once") << QList<Step>{} << QList<Step>{open} << "after:1" << 1 << false << false;
     QTest::newRow("first fires both around the move") << QList<Step>{open, next, next} << QList<Step>{first}
-                                                      << "before:3 after:1" << 1 << false;
+                                                      << "before:3 after:1" << 1 << false << false;
     QTest::newRow("first on the first row still fires") << QList<Step>{open} << QList<Step>{first}
-                                                        << "before:1 after:1" << 1 << false;
-    QTest::newRow("next") << QList<Step>{open} << QList<Step>{next} << "before:1 after:2" << 2 << false;
-    QTest::newRow("last") << QList<Step>{open} << QList<Step>{last} << "before:1 after:4" << 4 << false;
+                                                        << "before:1 after:1" << 1 << false << false;
+    QTest::newRow("next") << QList<Step>{open} << QList<Step>{next} << "before:1 after:2" << 2 << false << false;
+    QTest::newRow("last") << QList<Step>{open} << QList<Step>{last} << "before:1 after:4" << 4 << false << false;
     QTest::newRow("next from the last row sets eof and stays")
-        << QList<Step>{open, last} << QList<Step>{next} << "before:4 after:4" << 4 << true;
+        << QList<Step>{open, last} << QList<Step>{next} << "before:4 after:4" << 4 << true << false;
     QTest::newRow("next at eof fires before-scroll only")
-        << QList<Step>{open, last, next} << QList<Step>{next} << "before:4" << 4 << true;
+        << QList<Step>{open, last, next} << QList<Step>{next} << "before:4" << 4 << true << false;
     QTest::newRow("first clears eof") << QList<Step>{open, last, next} << QList<Step>{first} << "before:4 after:1"
-                                      << 1 << false;
-    QTest::newRow("prior") << QList<Step>{open, last} << QList<Step>{prior} << "before:4 after:3" << 3 << false;
+                                      << 1 << false << false;
+    QTest::newRow("prior") << QList<Step>{open, last} << QList<Step>{prior} << "before:4 after:3" << 3 << false << false;
     QTest::newRow("prior past the first row stays")
-        << QList<Step>{open} << QList<Step>{prior, prior} << "before:1 after:1 before:1" << 1 << false;
-    QTest::newRow("locate found") << QList<Step>{open} << QList<Step>{findThree} << "before:1 after:3" << 3 << false;
+        << QList<Step>{open} << QList<Step>{prior, prior} << "before:1 after:1 before:1" << 1 << false << false;
+    QTest::newRow("locate found") << QList<Step>{open} << QList<Step>{findThree} << "before:1 after:3" << 3 << false << false;
     QTest::newRow("locate not found fires before-scroll only")
-        << QList<Step>{open, next} << QList<Step>{findNone} << "before:2" << 2 << false;
-    QTest::newRow("close fires nothing") << QList<Step>{open, next} << QList<Step>{close} << "" << 0 << true;
+        << QList<Step>{open, next} << QList<Step>{findNone} << "before:2" << 2 << false << false;
+    QTest::newRow("close fires nothing") << QList<Step>{open, next} << QList<Step>{close} << "" << 0 << true << false;
     QTest::newRow("walk to the end") << QList<Step>{open} << QList<Step>{next, next, next, next}
                                      << "before:1 after:2 before:2 after:3 before:3 after:4 before:4 after:4" << 4
-                                     << true;
+                                     << true << false;
+    QTest::newRow("open on no rows fires nothing") << QList<Step>{} << QList<Step>{open} << "" << 0 << true << true;
+    QTest::newRow("first on no rows fires both") << QList<Step>{open} << QList<Step>{first} << "before:0 after:0" << 0
+                                                << true << true;
+    QTest::newRow("last on no rows fires both") << QList<Step>{open} << QList<Step>{last} << "before:0 after:0" << 0
+                                               << true << true;
+    QTest::newRow("next on no rows fires before-scroll only") << QList<Step>{open} << QList<Step>{next} << "before:0"
+                                                             << 0 << true << true;
+    QTest::newRow("locate at eof: found clears eof") << QList<Step>{open, last, next} << QList<Step>{findThree}
+                                                    << "before:4 after:3" << 3 << false << false;
+    QTest::newRow("locate at eof: not found keeps eof and row") << QList<Step>{open, last, next}
+                                                               << QList<Step>{findNone} << "before:4" << 4 << true
+                                                               << false;
 }
 
 void TestDataset::eventOrder()
@@ -128,10 +147,12 @@ void TestDataset::eventOrder()
     QFETCH(QString, events);
     QFETCH(int, recNo);
     QFETCH(bool, eof);
+    QFETCH(bool, empty);
 
     Fixture db;
     Query query(db.connection, QStringLiteral("Q"));
-    query.setSql({QStringLiteral("SELECT id, name FROM items ORDER BY id")});
+    query.setSql({QStringLiteral("SELECT id, name FROM items"), QString::fromLatin1(empty ? "WHERE id < 0" : ""),
+                  QStringLiteral("ORDER BY id")});
     EventLog log(query);
     for (const Step &step : setup)
         step(query);
@@ -508,6 +529,7 @@ void TestDataset::engineErrorsCarryEngineText()
     Query query(db.connection, QStringLiteral("Q"));
     query.setSql({QStringLiteral("SELEC id FROM items")});
     QVERIFY_THROWS_EXCEPTION(DatabaseError, query.prepare());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, query.open());
     QVERIFY(!query.isOpen());
 }
 
@@ -598,6 +620,93 @@ void TestDataset::rollbackRestoresTableRows()
     QSqlQuery after = db.connection.exec(QStringLiteral("SELECT count(*) FROM items"));
     after.next();
     QCOMPARE(after.value(0).toInt(), 4);
+}
+
+void TestDataset::locateFiresBeforeScrollFirst()
+{
+    Fixture db;
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id FROM items ORDER BY id")});
+    EventLog log(query);
+    query.open();
+    log.entries.clear();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, query.locate(QStringLiteral("nope"), {1}));
+    QCOMPARE(log.text(), QStringLiteral("before:1"));
+}
+
+void TestDataset::missingNumberIsNotZero()
+{
+    Fixture db;
+    db.connection.exec(QStringLiteral("INSERT INTO items (id, name) VALUES (NULL, 'none')"));
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("items"));
+    table.open();
+    QVERIFY(!table.locate(QStringLiteral("id"), {0}));
+    QVERIFY(table.locate(QStringLiteral("id"), {QVariant()}));
+    QCOMPARE(table.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("none"));
+    QCOMPARE(table.fieldByName(QStringLiteral("id")).asInteger(), 0); // still reads as 0
+}
+
+void TestDataset::fieldsSurviveReopening()
+{
+    Fixture db;
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id, name FROM items ORDER BY id")});
+    query.open();
+    Field &name = query.fieldByName(QStringLiteral("name"));
+    query.close();
+    query.open();
+    query.last();
+    QCOMPARE(name.asString(), QStringLiteral("K'in"));
+}
+
+void TestDataset::parametersSurviveTextChangesAndMustBeSet()
+{
+    Fixture db;
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setParam(QStringLiteral("text"), QStringLiteral("Default"));
+    query.setSql({QStringLiteral("SELECT id FROM items")});
+    query.addSql(QStringLiteral("WHERE name = :text"));
+    query.open();
+    QCOMPARE(query.fieldByName(QStringLiteral("id")).asInteger(), 2);
+
+    Query other(db.connection, QStringLiteral("Q2"));
+    other.setSql({QStringLiteral("SELECT id FROM items WHERE name = :missing AND ':no' <> ''")});
+    try {
+        other.open();
+        QFAIL("no error");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("'missing'")), qPrintable(error.message()));
+    }
+}
+
+void TestDataset::failedCalculationIsRetried()
+{
+    Fixture db;
+    Query query(db.connection, QStringLiteral("Q"));
+    query.declareFields({{QStringLiteral("id"), FieldType::Integer}, {QStringLiteral("line"), FieldType::Text, 0, true}});
+    bool failOnce = true;
+    query.setOnCalcFields([&](Dataset &d) {
+        if (std::exchange(failOnce, false))
+            throw DatabaseError(QStringLiteral("once"));
+        d.fieldByName(QStringLiteral("line")).setAsString(QStringLiteral("ok"));
+    });
+    query.setSql({QStringLiteral("SELECT id FROM items ORDER BY id")});
+    query.open();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, query.fieldByName(QStringLiteral("line")).asString());
+    QCOMPARE(query.fieldByName(QStringLiteral("line")).asString(), QStringLiteral("ok"));
+}
+
+void TestDataset::refreshOnRowsClearsEof()
+{
+    Fixture db;
+    db.connection.exec(QStringLiteral("DELETE FROM other"));
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("other"));
+    table.open();
+    QVERIFY(table.eof());
+    db.connection.exec(QStringLiteral("INSERT INTO other VALUES (1, 'one')"));
+    table.refresh();
+    QVERIFY(!table.eof());
+    QCOMPARE(table.fieldByName(QStringLiteral("label")).asString(), QStringLiteral("one"));
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
