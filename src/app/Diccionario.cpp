@@ -1,0 +1,220 @@
+#include "Diccionario.h"
+
+#include "DBCtrlGrid.h"
+#include "DBGrid.h"
+#include "DBImage.h"
+#include "DBMemo.h"
+#include "DBNavigator.h"
+#include "Dialogs.h"
+#include "Dm.h"
+#include "GlyphList.h"
+#include "Guard.h"
+#include "LanguageTable.h"
+#include "Messages.h"
+#include "PictureDecoder.h"
+#include "RadioGroup.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+TFR_principal *FR_principal = nullptr;
+
+TFR_principal::TFR_principal(QWidget *parent) : QMainWindow(parent)
+{
+    buildForm();
+    connectHandlers();
+    // Roomier than the stored size where the screen allows, so every pane reads well.
+    QSize size(1100, 720);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size.expandedTo(minimumSize()));
+}
+
+void TFR_principal::connectHandlers()
+{
+    connect(BTN_SEARCH, &QPushButton::clicked, this, guarded([this] { BTN_SEARCHClick(BTN_SEARCH); }));
+    connect(edSearch, &QLineEdit::returnPressed, this, guarded([this] { BTN_SEARCHClick(edSearch); }));
+    connect(RG_SEARCH, &RadioGroup::clicked, this, guarded([this] { RG_SEARCHClick(); }));
+    connect(ED_QS, &QLineEdit::textChanged, this, guarded([this] { ED_QSChange(); }));
+    connect(RG_LANGUAGE, &RadioGroup::clicked, this, guarded([this] { RG_LANGUAGEClick(); }));
+}
+
+void TFR_principal::linkDataModule(TDM1 &dm)
+{
+    const auto decode = [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); };
+    DBGrid1->setDataSource(&dm.DataSource1);
+    DBImage1->setDecoder(decode);
+    DBImage1->setDataSource(&dm.DataSource1, QStringLiteral("Graph_glifo"));
+    DBNavigator1->setDataSource(&dm.DataSource1);
+    DBMemo2->setDataSource(&dm.DataSource1, QStringLiteral("fild_cal"));
+    DBNavigator2->setDataSource(&dm.DataSource3);
+    DBCtrlGrid1->setDecoder(decode);
+    DBCtrlGrid1->setDataSource(&dm.DataSource3, QStringLiteral("Graph_glifo"), QStringLiteral("CC_General"));
+}
+
+int TFR_principal::language() const
+{
+    return RG_LANGUAGE->itemIndex();
+}
+
+void TFR_principal::showMessage(const Message &message)
+{
+    const int now = language();
+    dialogs().message(message.caption(now), message.text(now));
+}
+
+void TFR_principal::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    // An error ends the start sequence at that step; the window shows what the steps before filled in.
+    runGuarded([this] { FormShow(); });
+}
+
+void TFR_principal::closeEvent(QCloseEvent *event)
+{
+    runGuarded([this] { FormClose(); });
+    event->accept();
+}
+
+void TFR_principal::FormShow()
+{
+    TDM1 &dm = *DM1;
+    dm.DTB_DICCIONARIO.open();
+    for (Table *table : {&dm.TBL_GLIFO, &dm.TBL_REFO, &dm.TBL_TRAD, &dm.TBL_TRANS, &dm.TBL_ATTRIBUTES,
+                         &dm.TBL_USUARIOS, &dm.TBL_DISTINCTION, &dm.TBL_GENERAL})
+        table->open();
+    dm.TBL_USUARIOS.first();
+
+    const QString defaultSet = QStringLiteral("Default Feature Set");
+    CB1->setEditText(defaultSet);
+    Label3->setText(defaultSet);
+    Field &name = dm.TBL_USUARIOS.fieldByName(QStringLiteral("Usuario"));
+    while (!dm.TBL_USUARIOS.eof()) {
+        CB1->addItem(name.asString());
+        dm.TBL_USUARIOS.next();
+    }
+    CB1->setEditText(defaultSet); // adding the first item would have shown it
+
+    const std::optional<FeatureSetRow> found = dm.findFeatureSet(CB1->currentText());
+    if (found) {
+        Field &owner = dm.TBL_ATTRIBUTES.fieldByName(QStringLiteral("Id_usuario"));
+        Field &attribute = dm.TBL_ATTRIBUTES.fieldByName(QStringLiteral("Attribute"));
+        dm.TBL_ATTRIBUTES.first();
+        while (!dm.TBL_ATTRIBUTES.eof()) {
+            if (owner.asInteger() == found->id)
+                LB1->addItem(attribute.asString());
+            dm.TBL_ATTRIBUTES.next();
+        }
+    }
+
+    RG_SEARCHClick();
+    const qint32 glyph = dm.QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger();
+    if (!found)
+        showMessage(MainMessages::DefaultSetNotFound);
+    LB2->clear();
+    if (found) {
+        dm.runGlyphFeatureQuery(glyph, found->id);
+        LB2->addItems(dm.glyphFeatureTexts());
+    }
+    dm.openGallery();
+    RG_LANGUAGEClick();
+}
+
+void TFR_principal::FormClose()
+{
+    TDM1 &dm = *DM1;
+    dm.QueryDM.close();
+    for (Table *table : {&dm.TBL_GLIFO, &dm.TBL_REFO, &dm.TBL_TRAD, &dm.TBL_TRANS, &dm.TBL_ATTRIBUTES,
+                         &dm.TBL_USUARIOS, &dm.TBL_GENERAL, &dm.TBL_DISTINCTION})
+        table->close();
+    dm.DTB_DICCIONARIO.close();
+}
+
+void TFR_principal::BTN_SEARCHClick(QObject *)
+{
+    const Dialogs::WaitCursor wait = dialogs().wait();
+    Label1->setText(filterLabel(language(), edSearch->text()));
+    const QString text = trimBlanks(edSearch->text());
+    edSearch->setText(text);
+
+    const GlyphListStatement statement = glyphListStatement(RG_SEARCH->itemIndex(), RG_FILTERING->itemIndex(), text);
+    Query &list = DM1->QueryDM;
+    list.close();
+    list.setSql(statement.lines);
+    if (statement.filtered)
+        list.setParam(QStringLiteral("text"), statement.parameter);
+    list.prepare();
+    list.open();
+    edSearch->clear();
+}
+
+void TFR_principal::RG_SEARCHClick()
+{
+    BTN_SEARCHClick(nullptr);
+}
+
+void TFR_principal::ED_QSChange()
+{
+    DM1->QueryDM.locate(quickSearchField(RG_SEARCH->itemIndex()), {ED_QS->text()}, LocateOption::PartialKey);
+}
+
+void TFR_principal::RG_LANGUAGEClick()
+{
+    const int chosen = language();
+    if (chosen != 0 && chosen != 1)
+        return;
+    for (int row = 0; row < int(languageRows().size()); ++row)
+        applyLanguageRow(row, chosen);
+}
+
+void TFR_principal::applyLanguageRow(int row, int chosen)
+{
+    const LanguageRow &entry = languageRows().at(std::size_t(row));
+    const QString text = entry.text(chosen);
+    QWidget *control = findChild<QWidget *>(QString::fromLatin1(entry.control));
+    if (!control)
+        return;
+    switch (entry.target) {
+    case LanguageTarget::Text:
+        if (auto *combo = qobject_cast<QComboBox *>(control))
+            combo->setEditText(text); // runs no change handler: those follow typing and picking only
+        break;
+    case LanguageTarget::Caption:
+        if (auto *group = qobject_cast<QGroupBox *>(control))
+            group->setTitle(text);
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+            button->setText(text);
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            label->setText(text);
+        break;
+    case LanguageTarget::TabCaption:
+        for (QTabWidget *pages : {PageControl1, PageControl2}) {
+            const int index = pages->indexOf(control);
+            if (index >= 0)
+                pages->setTabText(index, text);
+        }
+        break;
+    case LanguageTarget::ColumnTitle:
+        if (auto *grid = qobject_cast<DBGrid *>(control))
+            grid->setColumnTitle(entry.index, text);
+        break;
+    case LanguageTarget::ItemText:
+        if (auto *group = qobject_cast<RadioGroup *>(control))
+            group->setItemText(entry.index, text);
+        break;
+    case LanguageTarget::FilterLabel:
+        Label1->setText(filterLabel(chosen, edSearch->text()));
+        break;
+    }
+}

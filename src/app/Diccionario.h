@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QMainWindow>
+
+class DBCtrlGrid;
+class DBGrid;
+class DBImage;
+class DBMemo;
+class DBNavigator;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTextEdit;
+class RadioGroup;
+class TDM1;
+struct Message;
+
+// The main window: the glyph list beside the current glyph's picture, the lookup, features and
+// identification pages, and the picture gallery.
+class TFR_principal : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFR_principal(QWidget *parent = nullptr);
+
+    // The data-aware controls take their data sources from the data module once it exists.
+    void linkDataModule(TDM1 &dm);
+
+    // The interface language of the moment: 0 English, 1 Spanish.
+    int language() const;
+    // Shows a bilingual message in the language of the moment.
+    void showMessage(const Message &message);
+
+    void FormShow();
+    void FormClose();
+    void BTN_SEARCHClick(QObject *sender);
+    void RG_SEARCHClick();
+    void ED_QSChange();
+    void RG_LANGUAGEClick();
+
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    QWidget *Panel1;
+    QWidget *Panel2;
+    QWidget *Panel3;
+    QWidget *Panel4;
+    QWidget *Panel9;
+    DBGrid *DBGrid1;
+    DBImage *DBImage1;
+    QTabWidget *PageControl2;
+    QWidget *TabSheet3;
+    QWidget *TabSheet4;
+    QWidget *TabSheet5;
+    RadioGroup *RG_SEARCH;
+    QGroupBox *GroupBox2;
+    QLineEdit *edSearch;
+    QPushButton *BTN_SEARCH;
+    RadioGroup *RG_FILTERING;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLineEdit *ED_QS;
+    RadioGroup *RG_LANGUAGE;
+    QComboBox *CB1;
+    QGroupBox *GroupBox3;
+    QSplitter *Splitter1;
+    QSplitter *Splitter2;
+    QWidget *Panel5;
+    QWidget *Panel6;
+    QWidget *Panel7;
+    QListWidget *LB1;
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QListWidget *LB2;
+    QPushButton *BitBtn4;
+    QCheckBox *CheckBox1;
+    QPushButton *BitBtn2;
+    QPushButton *BitBtn3;
+    QLabel *Label3;
+    QLabel *Label4;
+    QPushButton *BitBtn5;
+    QTextEdit *RichEdit1;
+    QPushButton *BitBtn6;
+    QPushButton *BitBtn1;
+    DBNavigator *DBNavigator1;
+    DBMemo *DBMemo2;
+    DBNavigator *DBNavigator2;
+    DBCtrlGrid *DBCtrlGrid1;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildForm();
+    void connectHandlers();
+    void applyLanguageRow(int row, int language);
+
+    bool m_started = false;
+};
+
+extern TFR_principal *FR_principal;

@@ -1,0 +1,124 @@
+#include "Startup.h"
+
+#include "Attributes.h"
+#include "Busqueda.h"
+#include "DatabaseError.h"
+#include "Dialogs.h"
+#include "Diccionario.h"
+#include "Dm.h"
+#include "FRM_Attrib.h"
+#include "GuardedApplication.h"
+#include "HechosIni.h"
+#include "Informacion.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+
+void createInstances(const QString &folder)
+{
+    try {
+        FR_principal = new TFR_principal;
+        DM1 = new TDM1(folder);
+        FR_principal->linkDataModule(*DM1);
+        FRM_attributes = new TFRM_attributes(FR_principal);
+        FR_INFORMATION = new TFR_INFORMATION(FR_principal);
+        Hechos_Ini = new THechos_Ini(FR_principal);
+        FR_Attrib = new TFR_Attrib(FR_principal);
+        FRM_Busqueda = new TFRM_Busqueda(FR_principal);
+    } catch (...) {
+        destroyInstances();
+        throw;
+    }
+}
+
+void destroyInstances()
+{
+    // The dialogs are children of the main window and go with it.
+    FRM_attributes = nullptr;
+    FR_INFORMATION = nullptr;
+    Hechos_Ini = nullptr;
+    FR_Attrib = nullptr;
+    FRM_Busqueda = nullptr;
+    delete FR_principal;
+    FR_principal = nullptr;
+    delete DM1;
+    DM1 = nullptr;
+}
+
+namespace {
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+bool onScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+int runOrvanel(int argc, char *argv[])
+{
+    // Without a display the program still checks its dictionary and can render to a file.
+    const bool display = hasDisplay();
+    if (!display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvanel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("ORVANEL"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A dictionary of Maya hieroglyphs."));
+    parser.addHelpOption();
+    const QCommandLineOption data(QStringLiteral("data"),
+                                  QStringLiteral("The dictionary folder, holding diccionario.sqlite "
+                                                 "(default: the working directory)."),
+                                  QStringLiteral("DIR"), QDir::currentPath());
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Start as usual, render the main window to the PNG file FILE "
+                                                       "once it is shown, and exit."),
+                                        QStringLiteral("FILE"));
+    parser.addOption(data);
+    parser.addOption(screenshot);
+    parser.process(app);
+
+    try {
+        createInstances(parser.value(data));
+    } catch (const DatabaseError &error) {
+        std::fprintf(stderr, "orvanel: %s\n", qPrintable(error.message()));
+        if (onScreen())
+            dialogs().error(error.message());
+        return 1;
+    }
+
+    if (!display && !parser.isSet(screenshot)) {
+        std::fprintf(stderr, "orvanel: there is no display to show the window on; "
+                             "--screenshot FILE renders it to a PNG file instead\n");
+        destroyInstances();
+        return 1;
+    }
+
+    int code = 0;
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        QTimer::singleShot(0, FR_principal, [file, &code] {
+            if (!FR_principal->grab().save(file, "PNG")) {
+                std::fprintf(stderr, "orvanel: cannot write %s\n", qPrintable(file));
+                code = 1;
+            }
+            FR_principal->close();
+        });
+    }
+    FR_principal->show();
+    const int loop = QApplication::exec();
+    destroyInstances();
+    return code != 0 ? code : loop;
+}

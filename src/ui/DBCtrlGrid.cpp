@@ -1,0 +1,195 @@
+#include "DBCtrlGrid.h"
+
+#include "DataLink.h"
+#include "Dataset.h"
+#include "Guard.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+DBCtrlGrid::DBCtrlGrid(int rows, QWidget *parent)
+    : QFrame(parent), m_link(new DataLink(this, [this] { dataChanged(); }, [this] { refresh(); })),
+      m_scrollBar(new QScrollBar(Qt::Vertical, this)),
+      m_decoder([](const QByteArray &bytes) { return QImage::fromData(bytes); })
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::StyledPanel);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    outer->addLayout(column, 1);
+    outer->addWidget(m_scrollBar);
+    for (int i = 0; i < rows; ++i) {
+        auto *frame = new QFrame(this);
+        frame->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setAutoFillBackground(true);
+        auto *layout = new QHBoxLayout(frame);
+        auto *picture = new PictureView(frame);
+        auto *memo = new QPlainTextEdit(frame);
+        memo->setReadOnly(true);
+        memo->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(picture);
+        layout->addWidget(memo, 1);
+        column->addWidget(frame);
+        frame->installEventFilter(this);
+        picture->installEventFilter(this);
+        memo->viewport()->installEventFilter(this);
+        m_panels.append({frame, picture, memo});
+    }
+    column->addStretch();
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_following)
+            moveTo(value);
+    });
+}
+
+void DBCtrlGrid::setDataSource(DataSource *source, const QString &pictureField, const QString &textField)
+{
+    m_pictureField = pictureField;
+    m_textField = textField;
+    m_link->setDataSource(source);
+}
+
+void DBCtrlGrid::setDecoder(PictureDecoderFunction decoder)
+{
+    m_decoder = std::move(decoder);
+    refresh();
+}
+
+void DBCtrlGrid::setPanelSizes(QSize panel, QSize picture, QSize memo)
+{
+    for (const Panel &p : std::as_const(m_panels)) {
+        p.frame->setMinimumSize(panel.width() / 2, panel.height());
+        p.frame->setMaximumHeight(panel.height());
+        p.picture->setFixedSize(picture);
+        p.memo->setMinimumSize(memo.width() / 2, memo.height());
+    }
+}
+
+void DBCtrlGrid::setPartNames(const QString &picture, const QString &memo)
+{
+    for (const Panel &p : std::as_const(m_panels)) {
+        p.picture->setObjectName(picture);
+        p.memo->setObjectName(memo);
+        p.memo->setAccessibleName(memo);
+        p.picture->setAccessibleName(picture);
+    }
+}
+
+void DBCtrlGrid::dataChanged()
+{
+    m_top = 0;
+    refresh();
+}
+
+void DBCtrlGrid::refresh()
+{
+    Dataset *dataset = m_link->openDataset();
+    const int rows = dataset ? dataset->recordCount() : 0;
+    const int current = dataset ? dataset->currentRow() : -1;
+    const int visible = int(m_panels.size());
+    if (current >= 0) {
+        if (current < m_top)
+            m_top = current;
+        if (current >= m_top + visible)
+            m_top = current - visible + 1;
+    }
+    m_top = std::clamp(m_top, 0, std::max(0, rows - visible));
+
+    m_following = true;
+    m_scrollBar->setRange(0, std::max(0, rows - 1));
+    m_scrollBar->setValue(std::max(current, 0));
+    m_scrollBar->setEnabled(rows > 1);
+    m_following = false;
+
+    const int pictureField = m_link->fieldIndex(m_pictureField);
+    const int textField = m_link->fieldIndex(m_textField);
+    for (int i = 0; i < visible; ++i) {
+        const Panel &panel = m_panels.at(i);
+        const int row = m_top + i;
+        QImage image;
+        QString text;
+        if (dataset && row < rows) {
+            runGuarded([&] {
+                const QByteArray bytes = dataset->pictureAt(row, pictureField);
+                if (!bytes.isEmpty())
+                    image = m_decoder(bytes);
+                text = FieldValue::toText(dataset->valueAt(row, textField));
+            });
+        }
+        panel.picture->setImage(image);
+        panel.memo->setPlainText(text);
+        panel.frame->setVisible(dataset && row < rows);
+        panel.frame->setBackgroundRole(row == current ? QPalette::Highlight : QPalette::Base);
+    }
+}
+
+void DBCtrlGrid::moveTo(int row)
+{
+    Dataset *dataset = m_link->openDataset();
+    if (!dataset || row < 0 || row >= dataset->recordCount() || row == dataset->currentRow())
+        return;
+    runGuarded([&] { dataset->moveBy(row - dataset->currentRow()); });
+    refresh();
+}
+
+bool DBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < m_panels.size(); ++i) {
+            const Panel &p = m_panels.at(i);
+            if (watched == p.frame || watched == p.picture || watched == p.memo->viewport()) {
+                setFocus();
+                moveTo(m_top + i);
+                break;
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void DBCtrlGrid::wheelEvent(QWheelEvent *event)
+{
+    const int steps = event->angleDelta().y() / 120;
+    if (Dataset *dataset = m_link->openDataset(); dataset && steps != 0)
+        moveTo(std::clamp(dataset->currentRow() - steps, 0, dataset->recordCount() - 1));
+    event->accept();
+}
+
+void DBCtrlGrid::keyPressEvent(QKeyEvent *event)
+{
+    Dataset *dataset = m_link->openDataset();
+    if (!dataset || dataset->recordCount() == 0)
+        return QFrame::keyPressEvent(event);
+    const int row = dataset->currentRow();
+    const int last = dataset->recordCount() - 1;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveTo(std::max(row - 1, 0));
+        break;
+    case Qt::Key_Down:
+        moveTo(std::min(row + 1, last));
+        break;
+    case Qt::Key_PageUp:
+        moveTo(std::max(row - int(m_panels.size()), 0));
+        break;
+    case Qt::Key_PageDown:
+        moveTo(std::min(row + int(m_panels.size()), last));
+        break;
+    case Qt::Key_Home:
+        moveTo(0);
+        break;
+    case Qt::Key_End:
+        moveTo(last);
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}

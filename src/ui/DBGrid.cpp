@@ -1,0 +1,137 @@
+#include "DBGrid.h"
+
+#include "DataLink.h"
+#include "Dataset.h"
+#include "Guard.h"
+
+#include <QHeaderView>
+
+DatasetModel::DatasetModel(DataLink *link, QObject *parent) : QAbstractTableModel(parent), m_link(link) {}
+
+void DatasetModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+    reload();
+}
+
+void DatasetModel::setTitle(int column, const QString &title)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].title = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void DatasetModel::reload()
+{
+    beginResetModel();
+    Dataset *dataset = m_link->openDataset();
+    m_rows = dataset ? dataset->recordCount() : 0;
+    m_fieldIndexes.clear();
+    for (const GridColumn &column : std::as_const(m_columns))
+        m_fieldIndexes.append(m_link->fieldIndex(column.field));
+    endResetModel();
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    Dataset *dataset = m_link->openDataset();
+    if (!dataset || index.row() >= m_rows)
+        return {};
+    QString text;
+    runGuarded([&] { text = FieldValue::toText(dataset->valueAt(index.row(), m_fieldIndexes.value(index.column(), -1))); });
+    return text;
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+DBGrid::DBGrid(QWidget *parent)
+    : QTableView(parent),
+      m_link(new DataLink(this, [this] { m_model->reload(); }, [this] { showCurrentRow(); })),
+      m_model(new DatasetModel(m_link, this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showCurrentRow(); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_following && current.isValid())
+                    userMovedTo(current.row());
+            });
+}
+
+void DBGrid::setDataSource(DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+void DBGrid::setColumns(const QList<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(i, columns.at(i).width);
+}
+
+void DBGrid::setColumnTitle(int column, const QString &title)
+{
+    m_model->setTitle(column, title);
+}
+
+QString DBGrid::columnTitle(int column) const
+{
+    return m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+void DBGrid::showCurrentRow()
+{
+    Dataset *dataset = m_link->openDataset();
+    const int row = dataset ? dataset->currentRow() : -1;
+    m_following = true;
+    if (row >= 0 && row < m_model->rowCount()) {
+        const QModelIndex index = m_model->index(row, std::max(currentIndex().column(), 0));
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    } else {
+        selectionModel()->clear();
+    }
+    m_following = false;
+}
+
+void DBGrid::userMovedTo(int row)
+{
+    Dataset *dataset = m_link->openDataset();
+    if (!dataset || row == dataset->currentRow())
+        return;
+    runGuarded([&] { dataset->moveBy(row - dataset->currentRow()); });
+    // Where the cursor really is, also when a handler stopped the move.
+    showCurrentRow();
+}

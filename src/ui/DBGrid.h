@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+class DataLink;
+class DataSource;
+
+struct GridColumn
+{
+    QString field;
+    QString title;
+    int width = 100;
+};
+
+// The rows of a data source's dataset as a table; reading a row never moves the cursor.
+class DatasetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    // The link belongs to the grid that shows the model.
+    DatasetModel(DataLink *link, QObject *parent);
+
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    void setTitle(int column, const QString &title);
+    // The dataset's rows changed: everything is read anew.
+    void reload();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    DataLink *m_link;
+    QList<GridColumn> m_columns;
+    QList<int> m_fieldIndexes;
+    int m_rows = 0;
+};
+
+// A read-only grid that follows its data source's cursor and moves it when the user picks a row.
+class DBGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget *parent = nullptr);
+
+    void setDataSource(DataSource *source);
+    void setColumns(const QList<GridColumn> &columns);
+    void setColumnTitle(int column, const QString &title);
+    QString columnTitle(int column) const;
+    DatasetModel *datasetModel() const { return m_model; }
+
+private:
+    void showCurrentRow();
+    void userMovedTo(int row);
+
+    DataLink *m_link;
+    DatasetModel *m_model;
+    bool m_following = false;
+};

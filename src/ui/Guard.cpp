@@ -1,0 +1,20 @@
+#include "Guard.h"
+
+#include "DatabaseError.h"
+
+#include <exception>
+
+bool runGuarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const DatabaseError &error) {
+        dialogs().error(error.message());
+    } catch (const std::exception &error) {
+        dialogs().error(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        dialogs().error(QString()); // something that is no error object: shown with an empty text
+    }
+    return false;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QButtonGroup;
+class QRadioButton;
+
+// A framed group of radio items. Rewriting an item's text keeps the count and the selection and runs no
+// click handler; clicked reports the item the user picked.
+class RadioGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    RadioGroup(const QString &title, const QStringList &items, QWidget *parent = nullptr);
+
+    int itemIndex() const;
+    void setItemIndex(int index);
+    int count() const;
+    QString itemText(int index) const;
+    void setItemText(int index, const QString &text);
+    QRadioButton *item(int index) const;
+
+signals:
+    void clicked(int index);
+
+private:
+    QButtonGroup *m_group;
+};
