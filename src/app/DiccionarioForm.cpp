@@ -101,6 +101,7 @@ void TFR_principal::buildForm()
     Panel3->setMinimumHeight(224);
     DBImage1 = named(new DBImage(Panel3), "DBImage1");
     DBImage1->setFixedSize(216, 216);
+    DBImage1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     DBImage1->setFrameShape(QFrame::StyledPanel);
     DBImage1->setAccessibleName(QStringLiteral("Picture of the current glyph"));
     PageControl2 = named(new QTabWidget(Panel3), "PageControl2");
@@ -207,7 +208,7 @@ void TFR_principal::buildForm()
 
     auto *buttons4 = new QVBoxLayout;
     CheckBox1 = named(new QCheckBox(QStringLiteral("Save Changes"), TabSheet4), "CheckBox1");
-    BitBtn4 = bitButton(TabSheet4, "BitBtn4", QStringLiteral("&New set"), QStyle::SP_DialogHelpButton);
+    BitBtn4 = bitButton(TabSheet4, "BitBtn4", QStringLiteral("&New set"), QStyle::SP_MessageBoxQuestion);
     BitBtn2 = bitButton(TabSheet4, "BitBtn2", QStringLiteral("&Save"), QStyle::SP_DialogApplyButton);
     BitBtn3 = bitButton(TabSheet4, "BitBtn3", QStringLiteral("&Clear"), QStyle::SP_DialogCancelButton);
     buttons4->addWidget(CheckBox1);
@@ -248,7 +249,7 @@ void TFR_principal::buildForm()
     auto *panel9 = new QGridLayout(Panel9);
     panel9->setContentsMargins(0, 0, 0, 0);
     Panel9->setMinimumHeight(80);
-    BitBtn1 = bitButton(Panel9, "BitBtn1", QStringLiteral("Detailed Description"), QStyle::SP_DialogHelpButton);
+    BitBtn1 = bitButton(Panel9, "BitBtn1", QStringLiteral("Detailed Description"), QStyle::SP_MessageBoxQuestion);
     DBNavigator1 = named(new DBNavigator(Panel9), "DBNavigator1");
     DBMemo2 = named(new DBMemo(Panel9), "DBMemo2");
     DBMemo2->setAccessibleName(QStringLiteral("Texts of the current glyph in one line"));

@@ -37,13 +37,12 @@ DBCtrlGrid::DBCtrlGrid(int rows, QWidget *parent)
         memo->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(picture);
         layout->addWidget(memo, 1);
-        column->addWidget(frame);
+        column->addWidget(frame, 1);
         frame->installEventFilter(this);
         picture->installEventFilter(this);
         memo->viewport()->installEventFilter(this);
         m_panels.append({frame, picture, memo});
     }
-    column->addStretch();
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_following)
             moveTo(value);
@@ -65,10 +64,11 @@ void DBCtrlGrid::setDecoder(PictureDecoderFunction decoder)
 
 void DBCtrlGrid::setPanelSizes(QSize panel, QSize picture, QSize memo)
 {
+    m_pictureSize = picture;
     for (const Panel &p : std::as_const(m_panels)) {
         p.frame->setMinimumSize(panel.width() / 2, panel.height());
-        p.frame->setMaximumHeight(panel.height());
         p.picture->setFixedSize(picture);
+        p.picture->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         p.memo->setMinimumSize(memo.width() / 2, memo.height());
     }
 }
@@ -142,6 +142,15 @@ void DBCtrlGrid::moveTo(int row)
 
 bool DBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        // Panels share the height; the picture is as large a square as its panel allows.
+        for (const Panel &p : std::as_const(m_panels)) {
+            if (watched == p.frame) {
+                const int side = std::max(m_pictureSize.height(), p.frame->contentsRect().height() - 12);
+                p.picture->setFixedSize(side, side);
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < m_panels.size(); ++i) {
             const Panel &p = m_panels.at(i);

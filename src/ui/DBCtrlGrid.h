@@ -48,6 +48,7 @@ private:
     QString m_pictureField;
     QString m_textField;
     PictureDecoderFunction m_decoder;
+    QSize m_pictureSize{97, 97};
     int m_top = 0;
     bool m_following = false;
 };

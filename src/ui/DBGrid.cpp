@@ -97,13 +97,24 @@ void DBGrid::setDataSource(DataSource *source)
 void DBGrid::setColumns(const QList<GridColumn> &columns)
 {
     m_model->setColumns(columns);
-    for (int i = 0; i < columns.size(); ++i)
+    for (int i = 0; i < columns.size(); ++i) {
         setColumnWidth(i, columns.at(i).width);
+        fitTitle(i);
+    }
 }
 
 void DBGrid::setColumnTitle(int column, const QString &title)
 {
     m_model->setTitle(column, title);
+    fitTitle(column);
+}
+
+void DBGrid::fitTitle(int column)
+{
+    // Widths are given for a smaller font than most desktops use; a title is never cut.
+    const int needed = horizontalHeader()->fontMetrics().horizontalAdvance(columnTitle(column)) + 14;
+    if (columnWidth(column) < needed)
+        setColumnWidth(column, needed);
 }
 
 QString DBGrid::columnTitle(int column) const

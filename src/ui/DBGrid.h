@@ -55,6 +55,7 @@ public:
 private:
     void showCurrentRow();
     void userMovedTo(int row);
+    void fitTitle(int column);
 
     DataLink *m_link;
     DatasetModel *m_model;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Dialogs.h"
+#include "Diccionario.h"
+#include "Dm.h"
+#include "Startup.h"
+
+#include <QTest>
+
+// Starts the program's objects on a dictionary folder with scripted dialogs, shows the main window (which
+// runs its start sequence) and takes everything down again.
+class MainWindowFixture
+{
+public:
+    explicit MainWindowFixture(const QString &folder)
+    {
+        setDialogs(&dialogs);
+        createInstances(folder);
+        window().show();
+        QTest::qWait(0);
+    }
+    ~MainWindowFixture()
+    {
+        if (FR_principal)
+            FR_principal->close();
+        destroyInstances();
+        setDialogs(nullptr);
+    }
+    MainWindowFixture(const MainWindowFixture &) = delete;
+    MainWindowFixture &operator=(const MainWindowFixture &) = delete;
+
+    TFR_principal &window() { return *FR_principal; }
+    TDM1 &dm() { return *DM1; }
+
+    ScriptedDialogs dialogs;
+};
