@@ -33,7 +33,8 @@ TFR_principal::TFR_principal(QWidget *parent) : QMainWindow(parent)
     connectHandlers();
     // Roomier than the stored size where the screen allows, so every pane reads well.
     QSize size(1100, 720);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
         size = size.boundedTo(screen->availableSize());
     resize(size.expandedTo(minimumSize()));
 }
