@@ -14,6 +14,7 @@
 #include "PictureDecoder.h"
 #include "RadioGroup.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,6 +27,24 @@
 #include <QTabWidget>
 
 TFR_principal *FR_principal = nullptr;
+int FeaturesModified = 0;
+
+namespace {
+
+// The Features page looks its feature set up by the text of CB1; an empty text names none.
+std::optional<FeatureSetRow> featureSetNamed(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    return DM1->findFeatureSet(name);
+}
+
+qint32 currentGlyph()
+{
+    return DM1->QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger();
+}
+
+} // namespace
 
 TFR_principal::TFR_principal(QWidget *parent) : QMainWindow(parent)
 {
@@ -46,6 +65,13 @@ void TFR_principal::connectHandlers()
     connect(RG_SEARCH, &RadioGroup::clicked, this, guarded([this] { RG_SEARCHClick(); }));
     connect(ED_QS, &QLineEdit::textChanged, this, guarded([this] { ED_QSChange(); }));
     connect(RG_LANGUAGE, &RadioGroup::clicked, this, guarded([this] { RG_LANGUAGEClick(); }));
+    // Every typed edit and every pick; text set by the program emits neither.
+    connect(CB1->lineEdit(), &QLineEdit::textEdited, this, guarded([this] { CB1Change(); }));
+    connect(CB1, &QComboBox::textActivated, this, guarded([this] { CB1Change(); }));
+    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
+    connect(BitBtn3, &QPushButton::clicked, this, guarded([this] { BitBtn3Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
 }
 
 void TFR_principal::linkDataModule(TDM1 &dm)
@@ -59,6 +85,8 @@ void TFR_principal::linkDataModule(TDM1 &dm)
     DBNavigator2->setDataSource(&dm.DataSource3);
     DBCtrlGrid1->setDecoder(decode);
     DBCtrlGrid1->setDataSource(&dm.DataSource3, QStringLiteral("Graph_glifo"), QStringLiteral("CC_General"));
+    dm.onGlyphListBeforeScroll = [this] { glyphListBeforeScroll(); };
+    dm.onGlyphListAfterScroll = [this] { glyphListAfterScroll(); };
 }
 
 int TFR_principal::language() const
@@ -70,6 +98,20 @@ void TFR_principal::showMessage(const Message &message)
 {
     const int now = language();
     dialogs().message(message.caption(now), message.text(now));
+}
+
+Dialogs::Answer TFR_principal::askMessage(const Message &message)
+{
+    const int now = language();
+    return dialogs().message(message.caption(now), message.text(now), Dialogs::Buttons::YesNoCancel,
+                             Dialogs::Icon::Question);
+}
+
+void TFR_principal::showGlyphFeatures(qint32 glyph, qint32 featureSet)
+{
+    DM1->runGlyphFeatureQuery(glyph, featureSet);
+    LB2->clear();
+    LB2->addItems(DM1->glyphFeatureTexts());
 }
 
 void TFR_principal::showEvent(QShowEvent *event)
@@ -124,10 +166,8 @@ void TFR_principal::FormShow()
     if (!found)
         showMessage(MainMessages::DefaultSetNotFound);
     LB2->clear();
-    if (found) {
-        dm.runGlyphFeatureQuery(glyph, found->id);
-        LB2->addItems(dm.glyphFeatureTexts());
-    }
+    if (found)
+        showGlyphFeatures(glyph, found->id);
     dm.openGallery();
     RG_LANGUAGEClick();
 }
@@ -218,4 +258,153 @@ void TFR_principal::applyLanguageRow(int row, int chosen)
         Label1->setText(filterLabel(chosen, edSearch->text()));
         break;
     }
+}
+
+void TFR_principal::CB1Change()
+{
+    m_choosingSet = true;
+    try {
+        DM1->QueryDM.first();
+    } catch (...) {
+        m_choosingSet = false;
+        throw;
+    }
+    m_choosingSet = false;
+
+    const QString name = CB1->currentText();
+    const qint32 glyph = currentGlyph();
+    LB1->clear();
+    LB2->clear();
+    const std::optional<FeatureSetRow> found = featureSetNamed(name);
+    if (!found) {
+        showMessage(MainMessages::SetNotLocated);
+        return;
+    }
+    Label3->setText(name);
+    Table &features = DM1->TBL_ATTRIBUTES;
+    Field &owner = features.fieldByName(QStringLiteral("Id_usuario"));
+    Field &attribute = features.fieldByName(QStringLiteral("Attribute"));
+    features.first();
+    while (!features.eof()) {
+        if (owner.asInteger() == found->id)
+            LB1->addItem(attribute.asString());
+        features.next();
+    }
+    showGlyphFeatures(glyph, found->id);
+}
+
+void TFR_principal::glyphListAfterScroll()
+{
+    LB2->clear();
+    const qint32 glyph = currentGlyph();
+    if (const std::optional<FeatureSetRow> found = featureSetNamed(CB1->currentText()))
+        showGlyphFeatures(glyph, found->id);
+}
+
+void TFR_principal::Button1Click()
+{
+    FeaturesModified = 1;
+    for (int i = 0; i < LB1->count(); ++i) {
+        const QListWidgetItem *item = LB1->item(i);
+        if (!item->isSelected())
+            continue;
+        const QString text = item->text();
+        bool present = false;
+        for (int j = 0; j < LB2->count(); ++j)
+            present = present || LB2->item(j)->text() == text;
+        if (present)
+            showMessage(MainMessages::ElementExists);
+        else
+            LB2->addItem(text);
+    }
+}
+
+void TFR_principal::Button2Click()
+{
+    FeaturesModified = 1;
+    int selected = -1;
+    for (int i = 0; i < LB2->count(); ++i) {
+        if (LB2->item(i)->isSelected())
+            selected = i;
+    }
+    if (selected >= 0)
+        delete LB2->takeItem(selected);
+    else
+        showMessage(MainMessages::NothingMarked);
+}
+
+void TFR_principal::BitBtn3Click()
+{
+    LB2->clear();
+}
+
+void TFR_principal::BitBtn2Click()
+{
+    FeaturesModified = 0;
+    const QString name = CB1->currentText();
+    const Dialogs::WaitCursor wait = dialogs().wait();
+    // With no glyph listed there is nothing to store the features of.
+    const bool noGlyph = !DM1->QueryDM.isOpen() || DM1->QueryDM.isEmpty();
+    if (LB2->count() == 0 || noGlyph)
+        showMessage(MainMessages::NoData);
+    else
+        StoreGlyphFeatures(currentGlyph(), name);
+}
+
+void TFR_principal::StoreGlyphFeatures(qint32 glyph, const QString &name)
+{
+    const std::optional<FeatureSetRow> found = featureSetNamed(name);
+    if (!found) {
+        showMessage(MainMessages::StoreSetNotFound);
+        return;
+    }
+    const qint32 set = found->id;
+    Table &distinctions = DM1->TBL_DISTINCTION;
+    Table &features = DM1->TBL_ATTRIBUTES;
+    {
+        // All of the list or nothing: a failure leaves the stored features as they were.
+        Connection::Transaction transaction(DM1->DTB_DICCIONARIO);
+        Field &dGlyph = distinctions.fieldByName(QStringLiteral("Id_glifo"));
+        Field &dSet = distinctions.fieldByName(QStringLiteral("Id_usuario"));
+        Field &dFeature = distinctions.fieldByName(QStringLiteral("Id_attribute"));
+        distinctions.first();
+        while (!distinctions.eof()) {
+            if (dSet.asInteger() == set && dGlyph.asInteger() == glyph)
+                distinctions.deleteRecord();
+            else
+                distinctions.next();
+        }
+        for (int i = 0; i < LB2->count(); ++i) {
+            if (!features.locate(QStringLiteral("Id_usuario;Attribute"), {set, LB2->item(i)->text()}))
+                continue; // no feature of this set
+            const qint32 feature = features.fieldByName(QStringLiteral("Id_attribute")).asInteger();
+            if (distinctions.locate(QStringLiteral("Id_usuario;Id_attribute;Id_glifo"), {set, feature, glyph}))
+                continue; // written already
+            distinctions.insert();
+            dGlyph.setAsInteger(glyph);
+            dFeature.setAsInteger(feature);
+            dSet.setAsInteger(set);
+            distinctions.post();
+        }
+        transaction.commit();
+    }
+    showMessage(MainMessages::Stored);
+}
+
+void TFR_principal::glyphListBeforeScroll()
+{
+    const QString name = m_choosingSet ? Label3->text() : CB1->currentText();
+    const qint32 glyph = currentGlyph();
+    if (CheckBox1->isChecked() && FeaturesModified == 1) {
+        if (LB2->count() > 0)
+            StoreGlyphFeatures(glyph, name);
+    } else if (FeaturesModified == 1) {
+        if (askMessage(MainMessages::SaveChanges) == Dialogs::Answer::Yes) {
+            if (LB2->count() > 0)
+                StoreGlyphFeatures(glyph, name);
+            else
+                showMessage(MainMessages::NoRecords);
+        }
+    }
+    FeaturesModified = 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dialogs.h"
+
 #include <QMainWindow>
 
 class DBCtrlGrid;
@@ -36,6 +38,8 @@ public:
     int language() const;
     // Shows a bilingual message in the language of the moment.
     void showMessage(const Message &message);
+    // Asks a Yes, No or Cancel question with the question icon.
+    Dialogs::Answer askMessage(const Message &message);
 
     void FormShow();
     void FormClose();
@@ -43,6 +47,15 @@ public:
     void RG_SEARCHClick();
     void ED_QSChange();
     void RG_LANGUAGEClick();
+    void CB1Change();
+    void Button1Click();
+    void Button2Click();
+    void BitBtn3Click();
+    void BitBtn2Click();
+    void StoreGlyphFeatures(qint32 glyph, const QString &name);
+    // What the data module's before- and after-move events of the glyph list do on this window.
+    void glyphListBeforeScroll();
+    void glyphListAfterScroll();
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1;
@@ -102,7 +115,14 @@ private:
     void connectHandlers();
     void applyLanguageRow(int row, int language);
 
+    // Runs the glyph feature query for the glyph and the set and shows its features in LB2.
+    void showGlyphFeatures(qint32 glyph, qint32 featureSet);
+
     bool m_started = false;
+    // Set while choosing a feature set moves the list: pending edits belong to the set Label3 names.
+    bool m_choosingSet = false;
 };
 
 extern TFR_principal *FR_principal;
+// 1 after ">>" or "<<" changed the current glyph's features on screen, until they are stored or dropped.
+extern int FeaturesModified;

@@ -168,6 +168,7 @@ void TFR_principal::buildForm()
     CB1 = named(new QComboBox(TabSheet4), "CB1");
     CB1->setEditable(true);
     CB1->setInsertPolicy(QComboBox::NoInsert);
+    CB1->setCompleter(nullptr); // the text is what the user typed, never completed for them
     CB1->setAccessibleName(QStringLiteral("Feature set"));
     GroupBox3 = named(new QGroupBox(QStringLiteral("Add the characteristics of its gliph"), TabSheet4), "GroupBox3");
     auto *group3 = row(GroupBox3, 6, 0);

@@ -19,6 +19,7 @@
 
 void createInstances(const QString &folder)
 {
+    FeaturesModified = 0;
     try {
         FR_principal = new TFR_principal;
         DM1 = new TDM1(folder);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 TDM1 *DM1 = nullptr;
 
 const QString TDM1::DatabaseFileName = QStringLiteral("diccionario.sqlite");
@@ -186,13 +188,19 @@ void TDM1::runGlyphFeatureQuery(qint32 glyph, qint32 featureSet)
 
 QStringList TDM1::glyphFeatureTexts()
 {
-    QStringList texts;
+    // The query asks for no order; a glyph's features read best in the order of their set.
+    std::vector<std::pair<qint32, QString>> rows;
+    Field &number = QueryDist.fieldByName(QStringLiteral("Id_attribute"));
     Field &attribute = QueryDist.fieldByName(QStringLiteral("Attribute"));
     QueryDist.first();
     while (!QueryDist.eof()) {
-        texts.append(attribute.asString());
+        rows.emplace_back(number.asInteger(), attribute.asString());
         QueryDist.next();
     }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList texts;
+    for (const auto &row : rows)
+        texts.append(row.second);
     return texts;
 }
 

@@ -65,7 +65,7 @@ public:
     std::optional<FeatureSetRow> findFeatureSet(const QString &name);
     // Opens QueryDist on the features glyph shows under featureSet, on its first row.
     void runGlyphFeatureQuery(qint32 glyph, qint32 featureSet);
-    // The Attribute of every row of QueryDist, first to last.
+    // The Attribute of every row of QueryDist, in ascending Id_attribute.
     QStringList glyphFeatureTexts();
     static QStringList glyphFeatureQueryText(qint32 glyph, qint32 featureSet);
 

@@ -153,9 +153,8 @@ void TestDm::glyphFeatureQuery()
     dm.runGlyphFeatureQuery(7, 1);
     QVERIFY(dm.QueryDist.isOpen());
     QCOMPARE(dm.QueryDist.recNo(), 1);
-    QStringList texts = dm.glyphFeatureTexts();
-    texts.sort();
-    QCOMPARE(texts, (QStringList{"Dots", "Hand"}));
+    QCOMPARE(dm.QueryDist.recordCount(), 2);
+    QCOMPARE(dm.glyphFeatureTexts(), (QStringList{"Dots", "Hand"})); // in the set's order
     QCOMPARE(dm.QueryDist.fieldByName(QStringLiteral("Usuario")).asString(), QStringLiteral("Default Feature Set"));
     dm.runGlyphFeatureQuery(7, 2);
     QCOMPARE(dm.glyphFeatureTexts(), QStringList{"Tall"});

@@ -1,0 +1,399 @@
+#include "MainWindowFixture.h"
+
+#include "DBNavigator.h"
+#include "RadioGroup.h"
+#include "TestDictionary.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+QStringList items(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+// Three glyphs, two feature sets; glyph 1 (T1) shows Dots and Hand of the default set and Tall of the
+// other, glyph 2 (T2) shows Bar.
+void featuresDictionary(TestDictionary &d)
+{
+    d.featureSet(1, QStringLiteral("Default Feature Set")).featureSet(2, QStringLiteral("Head signs"));
+    d.feature(1, 1, QStringLiteral("Dots")).feature(1, 2, QStringLiteral("Bar")).feature(1, 3, QStringLiteral("Hand"));
+    d.feature(2, 1, QStringLiteral("Round")).feature(2, 2, QStringLiteral("Tall")).feature(2, 3, QStringLiteral("Dots"));
+    d.entry(1, QStringLiteral("T1"), QStringLiteral("u"), QStringLiteral("u"), QStringLiteral("he"));
+    d.entry(2, QStringLiteral("T2"), QStringLiteral("ka"), QStringLiteral("ka"), QStringLiteral("comb"));
+    d.entry(3, QStringLiteral("T3"), QStringLiteral("na"), QStringLiteral("na"), QStringLiteral("house"));
+    d.distinction(1, 1, 3).distinction(1, 1, 1).distinction(1, 2, 2).distinction(2, 1, 2);
+}
+
+class Program : public MainWindowFixture
+{
+public:
+    explicit Program(const QString &folder) : MainWindowFixture(folder), w(window()) { dialogs.clear(); }
+
+    // Picks a feature set from CB1's list, as the user does.
+    void pick(const QString &name)
+    {
+        const int index = w.CB1->findText(name);
+        QVERIFY(index >= 0);
+        w.CB1->setCurrentIndex(index);
+        emit w.CB1->textActivated(name);
+    }
+    void select(QListWidget *list, const QString &text)
+    {
+        const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        list->clearSelection();
+        found.first()->setSelected(true);
+    }
+    void add(const QString &text)
+    {
+        select(w.LB1, text);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+    }
+    int glyph() { return dm().QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger(); }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &box : dialogs.shown())
+            t.append(box.text);
+        return t;
+    }
+
+    TFR_principal &w;
+};
+
+} // namespace
+
+class TestFeatures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pickingASetFillsBothLists();
+    void typingRunsTheChoiceAtEveryChange();
+    void emptyTextFindsNothing();
+    void addingTwiceShowsTheMessage();
+    void removingWithNothingSelected();
+    void clearThenMoveAsksNothing();
+    void moveWithEdits_data();
+    void moveWithEdits();
+    void storeFindsNoFeatureSet_data();
+    void storeFindsNoFeatureSet();
+    void unknownAndDuplicateTexts();
+    void quickSearchThatFindsNothingStillAsks();
+    void choosingAnotherSetStoresUnderTheOldOne();
+    void failedStoreLeavesTheTableUnchanged();
+    void saveWithNoGlyphsStoresNothing();
+};
+
+void TestFeatures::pickingASetFillsBothLists()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.dm().QueryDM.last();
+    p.pick(QStringLiteral("Head signs"));
+    QCOMPARE(p.glyph(), 1); // the list went to its first glyph
+    QCOMPARE(items(p.w.LB1), (QStringList{"Round", "Tall", "Dots"}));
+    QCOMPARE(items(p.w.LB2), QStringList{"Tall"});
+    QCOMPARE(p.w.Label3->text(), QStringLiteral("Head signs"));
+    QVERIFY(p.dialogs.shown().isEmpty());
+
+    // Moving on reloads LB2 for the glyph reached, under the chosen set.
+    p.dm().QueryDM.next();
+    QCOMPARE(items(p.w.LB2), QStringList{});
+    p.pick(QStringLiteral("Default Feature Set"));
+    QCOMPARE(items(p.w.LB2), (QStringList{"Dots", "Hand"})); // in the set's order
+}
+
+void TestFeatures::typingRunsTheChoiceAtEveryChange()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.w.CB1->lineEdit()->clear();
+    int firsts = 0;
+    p.dm().onGlyphListAfterScroll = [&, inner = p.dm().onGlyphListAfterScroll] {
+        ++firsts;
+        inner();
+    };
+    p.w.CB1->setFocus();
+    QTest::keyClicks(p.w.CB1->lineEdit(), QStringLiteral("Hea"));
+    QCOMPARE(firsts, 3);
+    QCOMPARE(p.w.Label3->text(), QStringLiteral("Hea")); // the typed text, not the whole name
+    QCOMPARE(items(p.w.LB1), (QStringList{"Round", "Tall", "Dots"}));
+    QVERIFY(p.dialogs.shown().isEmpty());
+
+    p.w.RG_LANGUAGE->item(1)->click();
+    p.w.CB1->lineEdit()->clear();
+    QTest::keyClicks(p.w.CB1->lineEdit(), QStringLiteral("x"));
+    QCOMPARE(p.dialogs.shown().size(), 1);
+    QCOMPARE(p.dialogs.shown().first().text, QStringLiteral("El usuario no fue localizado"));
+    QCOMPARE(p.dialogs.shown().first().caption, QStringLiteral("User"));
+    QCOMPARE(p.w.LB1->count(), 0);
+    QCOMPARE(p.w.LB2->count(), 0);
+    QCOMPARE(p.w.Label3->text(), QStringLiteral("Hea"));
+}
+
+void TestFeatures::emptyTextFindsNothing()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.w.CB1->setEditText(QStringLiteral("D"));
+    QTest::keyClick(p.w.CB1->lineEdit(), Qt::Key_End);
+    QTest::keyClick(p.w.CB1->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(p.texts(), QStringList{"The user is not located"});
+    QCOMPARE(p.w.LB1->count(), 0);
+}
+
+void TestFeatures::addingTwiceShowsTheMessage()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.add(QStringLiteral("Bar"));
+    p.add(QStringLiteral("Bar"));
+    QCOMPARE(items(p.w.LB2), (QStringList{"Dots", "Hand", "Bar"}));
+    QCOMPARE(p.texts(), QStringList{"The element already exists"});
+    QCOMPARE(p.dialogs.shown().first().caption, QStringLiteral("Features"));
+    QCOMPARE(FeaturesModified, 1);
+
+    // Nothing selected: nothing moves and nothing is said, yet the list counts as edited.
+    FeaturesModified = 0;
+    p.w.LB1->clearSelection();
+    p.w.Button1->click();
+    QCOMPARE(p.w.LB2->count(), 3);
+    QCOMPARE(p.dialogs.shown().size(), 1);
+    QCOMPARE(FeaturesModified, 1);
+}
+
+void TestFeatures::removingWithNothingSelected()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    FeaturesModified = 0;
+    p.w.LB2->clearSelection();
+    p.w.Button2->click();
+    QCOMPARE(p.texts(), QStringList{"There are not marked elements"});
+    QCOMPARE(FeaturesModified, 1);
+    QCOMPARE(p.w.LB2->count(), 2);
+    p.select(p.w.LB2, QStringLiteral("Dots"));
+    p.w.Button2->click();
+    QCOMPARE(items(p.w.LB2), QStringList{"Hand"});
+}
+
+void TestFeatures::clearThenMoveAsksNothing()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.w.BitBtn3->click();
+    QCOMPARE(p.w.LB2->count(), 0);
+    QCOMPARE(FeaturesModified, 0);
+    p.dm().QueryDM.next();
+    QVERIFY(p.dialogs.shown().isEmpty());
+    QCOMPARE(dict.distinctionsOf(1, 1), (QList<qint32>{1, 3}));
+}
+
+void TestFeatures::moveWithEdits_data()
+{
+    QTest::addColumn<bool>("saveChanges");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("emptyList");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<qint32>>("stored");
+
+    const int yes = int(Dialogs::Answer::Yes);
+    const int no = int(Dialogs::Answer::No);
+    const int cancel = int(Dialogs::Answer::Cancel);
+    QTest::newRow("asked, Yes") << false << yes << false << QStringList{"Save changes?", "The register was stored"}
+                                << QList<qint32>{1, 2, 3};
+    QTest::newRow("asked, No") << false << no << false << QStringList{"Save changes?"} << QList<qint32>{1, 3};
+    QTest::newRow("asked, Cancel does not hold the move") << false << cancel << false << QStringList{"Save changes?"}
+                                                          << QList<qint32>{1, 3};
+    QTest::newRow("asked, Yes with an empty list") << false << yes << true
+                                                   << QStringList{"Save changes?", " There are no records"}
+                                                   << QList<qint32>{1, 3};
+    QTest::newRow("Save Changes checked: stored without asking")
+        << true << yes << false << QStringList{"The register was stored"} << QList<qint32>{1, 2, 3};
+    QTest::newRow("Save Changes checked, empty list: nothing") << true << yes << true << QStringList{}
+                                                               << QList<qint32>{1, 3};
+}
+
+void TestFeatures::moveWithEdits()
+{
+    QFETCH(bool, saveChanges);
+    QFETCH(int, answer);
+    QFETCH(bool, emptyList);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<qint32>, stored);
+
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.w.CheckBox1->setChecked(saveChanges);
+    p.add(QStringLiteral("Bar"));
+    if (emptyList)
+        p.w.BitBtn3->click();
+    p.dialogs.answerNext(Dialogs::Answer(answer));
+    QTest::mouseClick(p.w.DBNavigator1->nextButton(), Qt::LeftButton);
+
+    QCOMPARE(p.texts(), shown);
+    if (shown.contains(QStringLiteral("Save changes?"))) {
+        const auto &question = p.dialogs.shown().first();
+        QCOMPARE(question.caption, QStringLiteral("??????"));
+        QCOMPARE(question.buttons, Dialogs::Buttons::YesNoCancel);
+        QCOMPARE(question.icon, Dialogs::Icon::Question);
+    }
+    if (shown.contains(QStringLiteral(" There are no records")))
+        QCOMPARE(p.dialogs.shown().last().caption, QString()); // the toolkit's default title
+    QCOMPARE(dict.distinctionsOf(1, 1), stored);
+    QCOMPARE(FeaturesModified, 0);
+    QCOMPARE(p.glyph(), 2); // the move took place
+    QCOMPARE(items(p.w.LB2), QStringList{"Bar"});
+
+    // Coming back shows what is stored for the glyph left.
+    p.dialogs.clear();
+    p.dm().QueryDM.first();
+    QVERIFY(p.dialogs.shown().isEmpty());
+    QCOMPARE(items(p.w.LB2).size(), stored.size());
+}
+
+void TestFeatures::storeFindsNoFeatureSet_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English") << 0 << "The user is not located";
+    QTest::newRow("Spanish: the store's own wording") << 1 << "El usuario no fue encontrado";
+}
+
+void TestFeatures::storeFindsNoFeatureSet()
+{
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.w.RG_LANGUAGE->item(language)->click(); // CB1 now holds the prompt
+    p.add(QStringLiteral("Bar"));
+    p.w.BitBtn2->click();
+    QCOMPARE(p.texts(), QStringList{text});
+    QCOMPARE(p.dialogs.shown().first().caption, QStringLiteral("User"));
+    QCOMPARE(FeaturesModified, 0);
+    QCOMPARE(dict.distinctionsOf(1, 1), (QList<qint32>{1, 3}));
+    QCOMPARE(p.dialogs.waitDepth(), 0);
+}
+
+void TestFeatures::unknownAndDuplicateTexts()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.w.LB2->addItem(QStringLiteral("Tall"));  // a feature of another set only
+    p.w.LB2->addItem(QStringLiteral("Dots"));  // twice
+    p.w.LB2->addItem(QStringLiteral("hand"));  // letter case counts
+    p.w.BitBtn2->click();
+    QCOMPARE(p.texts(), QStringList{"The register was stored"});
+    QCOMPARE(p.dialogs.shown().first().caption, QStringLiteral("Save"));
+    QCOMPARE(dict.distinctionsOf(1, 1), (QList<qint32>{1, 3}));
+    QCOMPARE(dict.distinctionsOf(1, 2), QList<qint32>{2}); // the other set is untouched
+    QCOMPARE(p.w.LB2->count(), 5);                        // not reloaded after saving
+    QCOMPARE(dict.scalar(QStringLiteral("SELECT count(*) FROM t_distinction")).toInt(), 4);
+}
+
+void TestFeatures::quickSearchThatFindsNothingStillAsks()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.add(QStringLiteral("Bar"));
+    p.dialogs.answerNext(Dialogs::Answer::No);
+    QTest::keyClicks(p.w.ED_QS, QStringLiteral("zz"));
+    QCOMPARE(p.texts(), QStringList{"Save changes?"}); // asked once; the second change had nothing pending
+    QCOMPARE(FeaturesModified, 0);
+    QCOMPARE(items(p.w.LB2), (QStringList{"Dots", "Hand", "Bar"})); // no move, no reload
+    QCOMPARE(p.glyph(), 1);
+}
+
+void TestFeatures::choosingAnotherSetStoresUnderTheOldOne()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.dm().QueryDM.next(); // glyph 2, showing Bar
+    p.add(QStringLiteral("Dots"));
+    p.dialogs.answerNext(Dialogs::Answer::Yes);
+    p.pick(QStringLiteral("Head signs"));
+    QCOMPARE(p.texts(), (QStringList{"Save changes?", "The register was stored"}));
+    QCOMPARE(dict.distinctionsOf(2, 1), (QList<qint32>{1, 2}));
+    QCOMPARE(dict.distinctionsOf(2, 2), QList<qint32>{}); // never under the newly chosen set
+    QCOMPARE(p.w.Label3->text(), QStringLiteral("Head signs"));
+    QCOMPARE(items(p.w.LB2), QStringList{"Tall"});
+}
+
+void TestFeatures::failedStoreLeavesTheTableUnchanged()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    dict.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON t_distinction WHEN NEW.Id_attribute = 3 "
+                             "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.w.LB2->clear();
+    p.w.LB2->addItems({QStringLiteral("Bar"), QStringLiteral("Hand")}); // Bar is written, then Hand fails
+    p.w.BitBtn2->click();
+    QCOMPARE(p.dialogs.errors().size(), 1);
+    QVERIFY2(p.dialogs.errors().first().text.contains(QStringLiteral("the disk is full")),
+             qPrintable(p.dialogs.errors().first().text));
+    QVERIFY(!p.texts().contains(QStringLiteral("The register was stored")));
+    QCOMPARE(dict.distinctionsOf(1, 1), (QList<qint32>{1, 3}));
+    QCOMPARE(p.dm().TBL_DISTINCTION.recordCount(), 4);
+    QCOMPARE(p.dialogs.waitDepth(), 0);
+
+    // The program goes on: a store without the failing feature works.
+    p.dialogs.clear();
+    p.w.LB2->clear();
+    p.w.LB2->addItem(QStringLiteral("Bar"));
+    p.w.BitBtn2->click();
+    QCOMPARE(p.texts(), QStringList{"The register was stored"});
+    QCOMPARE(dict.distinctionsOf(1, 1), QList<qint32>{2});
+}
+
+void TestFeatures::saveWithNoGlyphsStoresNothing()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.w.edSearch->setText(QStringLiteral("nothing like this"));
+    p.w.BTN_SEARCH->click();
+    QVERIFY(p.dm().QueryDM.isEmpty());
+    p.add(QStringLiteral("Bar"));
+    p.w.BitBtn2->click();
+    QCOMPARE(p.texts(), QStringList{"No data"});
+    QCOMPARE(p.dialogs.shown().first().caption, QStringLiteral("Features"));
+    QCOMPARE(dict.scalar(QStringLiteral("SELECT count(*) FROM t_distinction")).toInt(), 4);
+    QCOMPARE(FeaturesModified, 0);
+}
+
+QTEST_MAIN(TestFeatures)
+#include "tst_features.moc"
