@@ -9,6 +9,7 @@
 #include "Dm.h"
 #include "GlyphList.h"
 #include "Guard.h"
+#include "Informacion.h"
 #include "LanguageTable.h"
 #include "Messages.h"
 #include "PictureDecoder.h"
@@ -72,6 +73,8 @@ void TFR_principal::connectHandlers()
     connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
     connect(BitBtn3, &QPushButton::clicked, this, guarded([this] { BitBtn3Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded([this] { DBGrid1DblClick(); }));
 }
 
 void TFR_principal::linkDataModule(TDM1 &dm)
@@ -407,4 +410,14 @@ void TFR_principal::glyphListBeforeScroll()
         }
     }
     FeaturesModified = 0;
+}
+
+void TFR_principal::BitBtn1Click()
+{
+    dialogs().showModal(*FR_INFORMATION);
+}
+
+void TFR_principal::DBGrid1DblClick()
+{
+    dialogs().showModal(*FR_INFORMATION);
 }

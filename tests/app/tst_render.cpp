@@ -1,6 +1,10 @@
 #include "MainWindowFixture.h"
 
+#include "DBImage.h"
+#include "Informacion.h"
 #include "RadioGroup.h"
+
+#include <QTextEdit>
 
 #include <QDir>
 #include <QTabWidget>
@@ -11,6 +15,7 @@ class TestRender : public QObject
     Q_OBJECT
 private slots:
     void rendersBothPagesInBothLanguages();
+    void rendersTheDetailWindow();
 };
 
 void TestRender::rendersBothPagesInBothLanguages()
@@ -41,6 +46,18 @@ void TestRender::rendersBothPagesInBothLanguages()
         }
     }
     QCOMPARE(program.dialogs.errors().size(), 0);
+}
+
+void TestRender::rendersTheDetailWindow()
+{
+    MainWindowFixture program(QStringLiteral(ORVANEL_DEMO_DIR));
+    QVERIFY(program.dm().QueryDM.locate(QStringLiteral("Th_num"), {QStringLiteral("T501")}));
+    FR_INFORMATION->show();
+    const QImage image = FR_INFORMATION->grab().toImage();
+    FR_INFORMATION->hide();
+    QVERIFY(FR_INFORMATION->RichEdit1->toPlainText().contains(QStringLiteral("(T501)")));
+    QVERIFY(!FR_INFORMATION->DBImage1->image().isNull());
+    QVERIFY(image.save(QDir(QStringLiteral(ORVANEL_RENDER_DIR)).filePath(QStringLiteral("information.png"))));
 }
 
 QTEST_MAIN(TestRender)
