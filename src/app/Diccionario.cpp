@@ -117,6 +117,19 @@ void TFR_principal::showGlyphFeatures(qint32 glyph, qint32 featureSet)
     LB2->addItems(DM1->glyphFeatureTexts());
 }
 
+void TFR_principal::listFeaturesOfSet(qint32 featureSet)
+{
+    Table &features = DM1->TBL_ATTRIBUTES;
+    Field &owner = features.fieldByName(QStringLiteral("Id_usuario"));
+    Field &attribute = features.fieldByName(QStringLiteral("Attribute"));
+    features.first();
+    while (!features.eof()) {
+        if (owner.asInteger() == featureSet)
+            LB1->addItem(attribute.asString());
+        features.next();
+    }
+}
+
 void TFR_principal::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -153,16 +166,8 @@ void TFR_principal::FormShow()
     CB1->setEditText(defaultSet); // adding the first item would have shown it
 
     const std::optional<FeatureSetRow> found = dm.findFeatureSet(CB1->currentText());
-    if (found) {
-        Field &owner = dm.TBL_ATTRIBUTES.fieldByName(QStringLiteral("Id_usuario"));
-        Field &attribute = dm.TBL_ATTRIBUTES.fieldByName(QStringLiteral("Attribute"));
-        dm.TBL_ATTRIBUTES.first();
-        while (!dm.TBL_ATTRIBUTES.eof()) {
-            if (owner.asInteger() == found->id)
-                LB1->addItem(attribute.asString());
-            dm.TBL_ATTRIBUTES.next();
-        }
-    }
+    if (found)
+        listFeaturesOfSet(found->id);
 
     RG_SEARCHClick();
     const qint32 glyph = dm.QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger();
@@ -284,15 +289,7 @@ void TFR_principal::CB1Change()
         return;
     }
     Label3->setText(name);
-    Table &features = DM1->TBL_ATTRIBUTES;
-    Field &owner = features.fieldByName(QStringLiteral("Id_usuario"));
-    Field &attribute = features.fieldByName(QStringLiteral("Attribute"));
-    features.first();
-    while (!features.eof()) {
-        if (owner.asInteger() == found->id)
-            LB1->addItem(attribute.asString());
-        features.next();
-    }
+    listFeaturesOfSet(found->id);
     showGlyphFeatures(glyph, found->id);
 }
 

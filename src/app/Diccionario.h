@@ -119,6 +119,8 @@ private:
 
     // Runs the glyph feature query for the glyph and the set and shows its features in LB2.
     void showGlyphFeatures(qint32 glyph, qint32 featureSet);
+    // Appends to LB1 the features of the set, in the order of t_attributes.
+    void listFeaturesOfSet(qint32 featureSet);
 
     bool m_started = false;
     // Set while choosing a feature set moves the list: pending edits belong to the set Label3 names.

@@ -5,7 +5,17 @@
 #include "Dm.h"
 #include "Startup.h"
 
+#include <QListWidget>
 #include <QTest>
+
+// The texts of a list box's items, in order.
+inline QStringList items(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
 
 // Starts the program's objects on a dictionary folder with scripted dialogs, shows the main window (which
 // runs its start sequence) and takes everything down again.

@@ -15,14 +15,6 @@
 
 namespace {
 
-QStringList items(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
 // Three glyphs, two feature sets; glyph 1 (T1) shows Dots and Hand of the default set and Tall of the
 // other, glyph 2 (T2) shows Bar.
 void featuresDictionary(TestDictionary &d)

@@ -22,14 +22,6 @@ namespace {
 
 using Setup = std::function<void(TestDictionary &)>;
 
-QStringList items(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
 QStringList sorted(QStringList list)
 {
     list.sort();
