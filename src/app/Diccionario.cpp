@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -68,13 +69,17 @@ void TFR_principal::connectHandlers()
     connect(RG_LANGUAGE, &RadioGroup::clicked, this, guarded([this] { RG_LANGUAGEClick(); }));
     // Every typed edit and every pick; text set by the program emits neither.
     connect(CB1->lineEdit(), &QLineEdit::textEdited, this, guarded([this] { CB1Change(); }));
-    connect(CB1, &QComboBox::textActivated, this, guarded([this] { CB1Change(); }));
+    connect(CB1, &QComboBox::textActivated, this, guarded([this] {
+        if (!m_enterInCB1)
+            CB1Change();
+    }));
+    CB1->lineEdit()->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
     connect(BitBtn3, &QPushButton::clicked, this, guarded([this] { BitBtn3Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded([this] { DBGrid1DblClick(); }));
+    connect(DBGrid1, &DBGrid::dblClicked, this, guarded([this] { DBGrid1DblClick(); }));
 }
 
 void TFR_principal::linkDataModule(TDM1 &dm)
@@ -128,6 +133,21 @@ void TFR_principal::listFeaturesOfSet(qint32 featureSet)
             LB1->addItem(attribute.asString());
         features.next();
     }
+}
+
+bool TFR_principal::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the feature set box is neither a typed edit nor a pick, though the box reports it as one.
+    if (watched == CB1->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_enterInCB1 = true;
+            const bool handled = QMainWindow::eventFilter(watched, event) || CB1->event(event);
+            m_enterInCB1 = false;
+            return handled;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFR_principal::showEvent(QShowEvent *event)
@@ -327,9 +347,12 @@ void TFR_principal::Button2Click()
         if (LB2->item(i)->isSelected())
             selected = i;
     }
-    if (selected >= 0)
+    if (selected >= 0) {
         delete LB2->takeItem(selected);
-    else
+        // The list box selects no neighbour of its own accord: a second "<<" needs a new choice.
+        LB2->clearSelection();
+        LB2->setCurrentRow(-1, QItemSelectionModel::Clear);
+    } else
         showMessage(MainMessages::NothingMarked);
 }
 
@@ -394,6 +417,11 @@ void TFR_principal::StoreGlyphFeatures(qint32 glyph, const QString &name)
 void TFR_principal::glyphListBeforeScroll()
 {
     const QString name = m_choosingSet ? Label3->text() : CB1->currentText();
+    // An empty list has no glyph being left: the features on screen belong to none, nothing is stored.
+    if (!DM1->QueryDM.isOpen() || DM1->QueryDM.isEmpty()) {
+        FeaturesModified = 0;
+        return;
+    }
     const qint32 glyph = currentGlyph();
     if (CheckBox1->isChecked() && FeaturesModified == 1) {
         if (LB2->count() > 0)

@@ -109,6 +109,7 @@ public:
     DBCtrlGrid *DBCtrlGrid1;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -125,6 +126,7 @@ private:
     bool m_started = false;
     // Set while choosing a feature set moves the list: pending edits belong to the set Label3 names.
     bool m_choosingSet = false;
+    bool m_enterInCB1 = false;
 };
 
 extern TFR_principal *FR_principal;

@@ -146,6 +146,7 @@ void TFR_principal::buildForm()
                          "RG_FILTERING");
     Label1 = named(new QLabel(QStringLiteral("Label1"), GroupBox2), "Label1");
     Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText); // it shows what the user typed
     Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     filter->addWidget(edSearch, 0, 0, 1, 2);
     filter->addWidget(BTN_SEARCH, 1, 0, 1, 2);
@@ -228,6 +229,7 @@ void TFR_principal::buildForm()
     sheet5->setContentsMargins(6, 6, 6, 6);
     Label4 = named(new QLabel(QStringLiteral("Features set"), TabSheet5), "Label4");
     Label3 = named(new QLabel(QStringLiteral("Label3"), TabSheet5), "Label3");
+    Label3->setTextFormat(Qt::PlainText);
     QFont bold = Label3->font();
     bold.setBold(true);
     Label3->setFont(bold);

@@ -91,12 +91,23 @@ int runOrvanel(int argc, char *argv[])
     parser.addOption(screenshot);
     parser.process(app);
 
+    QString failure;
+    bool failed = false;
     try {
         createInstances(parser.value(data));
     } catch (const DatabaseError &error) {
-        std::fprintf(stderr, "orvanel: %s\n", qPrintable(error.message()));
+        failed = true;
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failed = true;
+        failure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        failed = true; // no error object: shown with an empty text
+    }
+    if (failed) {
+        std::fprintf(stderr, "orvanel: %s\n", qPrintable(failure));
         if (onScreen())
-            dialogs().error(error.message());
+            dialogs().error(failure);
         return 1;
     }
 

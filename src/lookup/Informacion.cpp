@@ -7,6 +7,7 @@
 #include "PictureDecoder.h"
 
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QTextEdit>
 
 TFR_INFORMATION *FR_INFORMATION = nullptr;
@@ -86,6 +87,8 @@ TFR_INFORMATION::TFR_INFORMATION(QWidget *parent) : QDialog(parent)
 void TFR_INFORMATION::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous()) // a window restored by the window system is no new showing
+        return;
     runGuarded([this] { FormShow(); });
 }
 

@@ -84,8 +84,14 @@ DBGrid::DBGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showCurrentRow(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (!m_following && current.isValid())
-                    userMovedTo(current.row());
+                // The move runs after the view has finished its own click or key handling, so a question
+                // asked on the way, or a move that fails, leaves the grid showing where the cursor is.
+                if (m_following || !current.isValid())
+                    return;
+                const bool queued = m_pendingRow >= 0;
+                m_pendingRow = current.row();
+                if (!queued)
+                    QMetaObject::invokeMethod(this, [this] { applyPendingMove(); }, Qt::QueuedConnection);
             });
 }
 
@@ -137,11 +143,29 @@ void DBGrid::showCurrentRow()
     m_following = false;
 }
 
+void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    applyPendingMove(); // the double click is for the row it landed on
+    emit dblClicked();
+}
+
+void DBGrid::applyPendingMove()
+{
+    const int row = std::exchange(m_pendingRow, -1);
+    if (row >= 0)
+        userMovedTo(row);
+}
+
 void DBGrid::userMovedTo(int row)
 {
     Dataset *dataset = m_link->openDataset();
-    if (!dataset || row == dataset->currentRow())
+    if (!dataset || row >= dataset->recordCount())
         return;
+    if (row == dataset->currentRow()) {
+        showCurrentRow();
+        return;
+    }
     runGuarded([&] { dataset->moveBy(row - dataset->currentRow()); });
     // Where the cursor really is, also when a handler stopped the move.
     showCurrentRow();

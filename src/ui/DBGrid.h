@@ -52,12 +52,21 @@ public:
     QString columnTitle(int column) const;
     DatasetModel *datasetModel() const { return m_model; }
 
+signals:
+    // A double click anywhere on the grid, rows or not.
+    void dblClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
 private:
     void showCurrentRow();
     void userMovedTo(int row);
     void fitTitle(int column);
+    void applyPendingMove();
 
     DataLink *m_link;
     DatasetModel *m_model;
     bool m_following = false;
+    int m_pendingRow = -1; // the row the user chose, moved to once the view's own handling is done
 };

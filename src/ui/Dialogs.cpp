@@ -24,8 +24,18 @@ QString defaultTitle()
     return QGuiApplication::applicationDisplayName();
 }
 
+namespace {
+// A box waits for the user: it shows the arrow even while long work has the hourglass up.
+struct ArrowWhileShown
+{
+    ArrowWhileShown() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~ArrowWhileShown() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
 Dialogs::Answer WidgetDialogs::message(const QString &caption, const QString &text, Buttons buttons, Icon icon)
 {
+    const ArrowWhileShown arrow;
     QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::NoIcon,
                     caption.isEmpty() ? defaultTitle() : caption, text,
                     buttons == Buttons::YesNoCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
@@ -56,6 +66,7 @@ Dialogs::WaitCursor WidgetDialogs::wait()
 
 void WidgetDialogs::error(const QString &text)
 {
+    const ArrowWhileShown arrow;
     QMessageBox::critical(QApplication::activeWindow(), defaultTitle(), text);
 }
 

@@ -15,9 +15,17 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, QWidget *
         layout->addWidget(button);
     }
     layout->addStretch();
-    if (!items.isEmpty())
+    if (!items.isEmpty()) {
         m_group->button(0)->setChecked(true);
-    connect(m_group, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
+        m_index = 0;
+    }
+    // Clicking the item already chosen changes nothing and runs nothing.
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == m_index)
+            return;
+        m_index = id;
+        emit clicked(id);
+    });
 }
 
 int RadioGroup::itemIndex() const
@@ -27,8 +35,10 @@ int RadioGroup::itemIndex() const
 
 void RadioGroup::setItemIndex(int index)
 {
-    if (QAbstractButton *button = m_group->button(index))
+    if (QAbstractButton *button = m_group->button(index)) {
         button->setChecked(true);
+        m_index = index;
+    }
 }
 
 int RadioGroup::count() const

@@ -6,7 +6,7 @@ class QButtonGroup;
 class QRadioButton;
 
 // A framed group of radio items. Rewriting an item's text keeps the count and the selection and runs no
-// click handler; clicked reports the item the user picked.
+// click handler; clicked reports the item the user picked when it differs from the one chosen before.
 class RadioGroup : public QGroupBox
 {
     Q_OBJECT
@@ -25,4 +25,5 @@ signals:
 
 private:
     QButtonGroup *m_group;
+    int m_index = -1;
 };

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "DBGrid.h"
 #include "DBNavigator.h"
 #include "RadioGroup.h"
 #include "TestDictionary.h"
@@ -86,6 +87,11 @@ private slots:
     void choosingAnotherSetStoresUnderTheOldOne();
     void failedStoreLeavesTheTableUnchanged();
     void saveWithNoGlyphsStoresNothing();
+    void leavingAnEmptyListStoresNothing();
+    void gridClickWithPendingEdits_data();
+    void gridClickWithPendingEdits();
+    void pickingWithTheKeyboardRunsOnceAndEnterNot();
+    void spanishMessages();
 };
 
 void TestFeatures::pickingASetFillsBothLists()
@@ -186,6 +192,9 @@ void TestFeatures::removingWithNothingSelected()
     p.select(p.w.LB2, QStringLiteral("Dots"));
     p.w.Button2->click();
     QCOMPARE(items(p.w.LB2), QStringList{"Hand"});
+    p.w.Button2->click(); // nothing is selected after a removal
+    QCOMPARE(items(p.w.LB2), QStringList{"Hand"});
+    QCOMPARE(p.texts(), (QStringList{"There are not marked elements", "There are not marked elements"}));
 }
 
 void TestFeatures::clearThenMoveAsksNothing()
@@ -385,6 +394,99 @@ void TestFeatures::saveWithNoGlyphsStoresNothing()
     QCOMPARE(p.dialogs.shown().first().caption, QStringLiteral("Features"));
     QCOMPARE(dict.scalar(QStringLiteral("SELECT count(*) FROM t_distinction")).toInt(), 4);
     QCOMPARE(FeaturesModified, 0);
+}
+
+void TestFeatures::leavingAnEmptyListStoresNothing()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.w.edSearch->setText(QStringLiteral("nothing like this"));
+    p.w.BTN_SEARCH->click(); // LB2 still shows the features of the glyph that was current
+    p.add(QStringLiteral("Bar"));
+    p.dialogs.answerNext(Dialogs::Answer::Yes);
+    QTest::keyClicks(p.w.ED_QS, QStringLiteral("T"));
+    QCOMPARE(p.texts(), QStringList{});
+    QCOMPARE(dict.scalar(QStringLiteral("SELECT count(*) FROM t_distinction WHERE Id_glifo = 0")).toInt(), 0);
+    QCOMPARE(FeaturesModified, 0);
+}
+
+void TestFeatures::gridClickWithPendingEdits_data()
+{
+    QTest::addColumn<bool>("storeFails");
+    QTest::addColumn<int>("endsOn"); // record number
+    QTest::newRow("stored, then moved") << false << 3;
+    QTest::newRow("the store fails: the move does not happen") << true << 1;
+}
+
+void TestFeatures::gridClickWithPendingEdits()
+{
+    QFETCH(bool, storeFails);
+    QFETCH(int, endsOn);
+    TestDictionary dict;
+    featuresDictionary(dict);
+    if (storeFails)
+        dict.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON t_distinction "
+                                 "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+    Program p(dict.folder());
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.add(QStringLiteral("Bar"));
+    p.dialogs.answerNext(Dialogs::Answer::Yes);
+    const QRect third = p.w.DBGrid1->visualRect(p.w.DBGrid1->model()->index(2, 1));
+    QTest::mouseClick(p.w.DBGrid1->viewport(), Qt::LeftButton, {}, third.center());
+    QTRY_VERIFY(!p.dialogs.shown().isEmpty());
+    QCOMPARE(p.dialogs.shown().first().text, QStringLiteral("Save changes?"));
+    QCOMPARE(p.dm().QueryDM.recNo(), endsOn);
+    QCOMPARE(p.w.DBGrid1->currentIndex().row(), endsOn - 1); // the grid shows where the cursor is
+    QCOMPARE(p.dialogs.errors().size(), storeFails ? 1 : 0);
+    QCOMPARE(dict.distinctionsOf(1, 1), storeFails ? (QList<qint32>{1, 3}) : (QList<qint32>{1, 2, 3}));
+}
+
+void TestFeatures::pickingWithTheKeyboardRunsOnceAndEnterNot()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    int runs = 0;
+    p.dm().onGlyphListAfterScroll = [&, inner = p.dm().onGlyphListAfterScroll] {
+        ++runs;
+        inner();
+    };
+    p.w.CB1->setFocus();
+    p.w.CB1->setCurrentIndex(0);
+    p.w.CB1->setEditText(QStringLiteral("Default Feature Set"));
+    QTest::keyClick(p.w.CB1, Qt::Key_Down); // picks the next name
+    QCOMPARE(runs, 1);
+    QCOMPARE(p.w.CB1->currentText(), QStringLiteral("Head signs"));
+    QCOMPARE(p.w.Label3->text(), QStringLiteral("Head signs"));
+    QTest::keyClick(p.w.CB1->lineEdit(), Qt::Key_Return);
+    QCOMPARE(runs, 1);
+}
+
+void TestFeatures::spanishMessages()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    Program p(dict.folder());
+    p.w.RG_LANGUAGE->item(1)->click();
+    p.pick(QStringLiteral("Default Feature Set"));
+    p.add(QStringLiteral("Dots"));                        // already there
+    p.w.LB2->clearSelection();
+    p.w.Button2->click();                                  // nothing marked
+    p.w.BitBtn2->click();                                  // stored
+    p.w.BitBtn3->click();
+    p.w.BitBtn2->click();                                  // no data
+    p.w.LB1->clearSelection();
+    p.w.Button1->click();                                  // nothing added, yet pending
+    p.dialogs.answerNext(Dialogs::Answer::Yes);
+    p.dm().QueryDM.next();                                 // nothing to store
+    QCOMPARE(p.texts(), (QStringList{"El elemento ya existe", "No hay elementos marcados", "El registro fue guardado",
+                                     "No hay datos", "Save changes?", " No hay registros"}));
+    QStringList captions;
+    for (const auto &box : p.dialogs.shown())
+        captions.append(box.caption);
+    QCOMPARE(captions, (QStringList{"Features", "Features", "Save", "Features", "??????", ""}));
 }
 
 QTEST_MAIN(TestFeatures)

@@ -69,6 +69,7 @@ private slots:
     void languageSwitchRewritesEveryRow();
     void languageSwitchLeavesListAndSelection();
     void messagesFollowTheLanguageOfTheMoment();
+    void clickingTheChosenItemRunsNothing();
     void commandLine();
 };
 
@@ -319,15 +320,49 @@ void TestMainWindow::gridKeysMoveTheList()
     TFR_principal &w = program.window();
     w.DBGrid1->setFocus();
     QTest::keyClick(w.DBGrid1, Qt::Key_Down);
-    QCOMPARE(program.dm().QueryDM.recNo(), 2);
+    QTRY_COMPARE(program.dm().QueryDM.recNo(), 2);
     QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(program.dm().QueryDM.recNo(), 5);
+    QTRY_COMPARE(program.dm().QueryDM.recNo(), 5);
     program.dm().QueryDM.first();
     QCOMPARE(w.DBGrid1->currentIndex().row(), 0);
 }
 
+// The texts of the language switch, written out independently of the program's table.
+static const QList<std::pair<QString, QString>> kLanguageTexts = {
+    {"Select Feature Set", "Seleccione una lista de caracteristicas"},
+    {"Choose the features of the glyph", "Seleccione las caracteristicas del glifo"},
+    {"Order By", "Ordenar por"},
+    {"Filter", "Filtrar"},
+    {"Filter the table", "Filtrar la tabla"},
+    {"Quick Search", "Busqueda Rapida"},
+    {"Detailed Description", "Descripción Detallada"},
+    {"&Save", "&Guardar"},
+    {"&Clear", "&Limpiar"},
+    {"New Set", "Nuevo Conjunto"},
+    {"Initial Facts", "Hechos iniciales"},
+    {"Clear", "Limpiar"},
+    {"DataBase", "Glifos"},
+    {"Pictures", "Imágenes"},
+    {"Glyph Database", "Base de Datos"},
+    {"Features", "Opciones de Identificación"},
+    {"Search using Features", "Busqueda por attributos"},
+    {"THOMPSON NUMBERS", "NUMEROS DE THOMPSON"},
+    {"PHONETIC REFERENCE", "REFERENCIA FONETICA"},
+    {"TRANSCRIPTION", "TRANSCRIPCION"},
+    {"TRANSLATION", "TRADUCCION"},
+    {"KESTRELUND COMMENT", "COMENTARIOS DE KESTRELUND"},
+    {"Thompson Numbers", "Numeros de Thompson"},
+    {"Translation", "Traducción"},
+    {"Transcription", "Transcripción"},
+    {"English", "Inglés"},
+    {"Spanish", "Español"},
+    {"Language", "Idioma"},
+    {"Filtered by", "Filtrado por"},
+};
+
 void TestMainWindow::languageSwitchRewritesEveryRow()
 {
+    QCOMPARE(kLanguageTexts.size(), qsizetype(languageRows().size()));
     TestDictionary dict;
     lookupDictionary(dict);
     MainWindowFixture program(dict.folder());
@@ -365,7 +400,8 @@ void TestMainWindow::languageSwitchRewritesEveryRow()
                 shown = qobject_cast<QLabel *>(control)->text().section(QLatin1Char('"'), 0, 0).trimmed();
                 break;
             }
-            QCOMPARE(shown, row.text(language));
+            const auto &expected = kLanguageTexts.at(row.number - 1);
+            QCOMPARE(shown, language == 1 ? expected.second : expected.first);
         }
     }
     QCOMPARE(w.DBGrid1->columnTitle(0), QStringLiteral("No."));
@@ -460,6 +496,21 @@ void TestMainWindow::commandLine()
     const QString help = QString::fromLocal8Bit(program.readAllStandardOutput());
     QVERIFY(help.contains(QStringLiteral("--data")));
     QVERIFY(help.contains(QStringLiteral("--screenshot")));
+}
+
+void TestMainWindow::clickingTheChosenItemRunsNothing()
+{
+    TestDictionary dict;
+    lookupDictionary(dict);
+    MainWindowFixture program(dict.folder());
+    TFR_principal &w = program.window();
+    w.CB1->setEditText(QStringLiteral("Default Feature Set"));
+    w.edSearch->setText(QStringLiteral("T3"));
+    QTest::mouseClick(w.RG_LANGUAGE->item(0), Qt::LeftButton);
+    QTest::mouseClick(w.RG_SEARCH->item(0), Qt::LeftButton);
+    QCOMPARE(w.CB1->currentText(), QStringLiteral("Default Feature Set")); // no language switch ran
+    QCOMPARE(w.edSearch->text(), QStringLiteral("T3"));                    // no filtering run either
+    QCOMPARE(listedGlyphs(program.dm()).size(), 5);
 }
 
 QTEST_MAIN(TestMainWindow)

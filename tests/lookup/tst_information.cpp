@@ -66,6 +66,7 @@ private slots:
     void walkMovesTheListWithControlsSuspended();
     void openingRunsTheBeforeMoveHandling();
     void doubleClickOnTheGridOpensIt();
+    void doubleClickOnAnEmptyGrid();
 };
 
 void TestInformation::accumulatesBySubstring_data()
@@ -221,6 +222,19 @@ void TestInformation::doubleClickOnTheGridOpensIt()
     QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(program.dialogs.modalShown(), QStringList{"FR_INFORMATION"});
     QCOMPARE(FR_INFORMATION->RichEdit1->toPlainText(), QStringLiteral(" q(s )(T2) e(KD) d"));
+}
+
+void TestInformation::doubleClickOnAnEmptyGrid()
+{
+    TestDictionary dict;
+    fill(dict, {{1, "T1", "r", "t", "a", "c"}});
+    MainWindowFixture program(dict.folder());
+    TFR_principal &w = program.window();
+    w.edSearch->setText(QStringLiteral("nothing"));
+    w.BTN_SEARCH->click();
+    QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(program.dialogs.modalShown(), QStringList{"FR_INFORMATION"});
+    QCOMPARE(FR_INFORMATION->RichEdit1->toPlainText(), QStringLiteral(" (KD)"));
 }
 
 QTEST_MAIN(TestInformation)
