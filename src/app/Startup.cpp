@@ -122,7 +122,8 @@ int runOrvanel(int argc, char *argv[])
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         QTimer::singleShot(0, FR_principal, [file, &code] {
-            if (!FR_principal->grab().save(file, "PNG")) {
+            // Light compression: the file is for looking at, and encoding dominates the run otherwise.
+            if (!FR_principal->grab().save(file, "PNG", 80)) {
                 std::fprintf(stderr, "orvanel: cannot write %s\n", qPrintable(file));
                 code = 1;
             }
