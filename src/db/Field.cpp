@@ -86,11 +86,6 @@ void Field::setAsBytes(const QByteArray &bytes)
     m_dataset.setActiveValue(m_index, bytes);
 }
 
-void Field::clear()
-{
-    m_dataset.setActiveValue(m_index, QVariant());
-}
-
 namespace FieldValue {
 
 QString toText(const QVariant &value)

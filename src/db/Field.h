@@ -43,7 +43,6 @@ public:
     void setAsString(const QString &text);
     void setAsInteger(qint32 value);
     void setAsBytes(const QByteArray &bytes);
-    void clear();
 
 private:
     Dataset &m_dataset;

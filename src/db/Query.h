@@ -26,7 +26,6 @@ public:
     // text changes.
     void setParam(const QString &name, const QVariant &value);
     void prepare();
-    bool isPrepared() const { return m_prepared; }
 
     // The text the engine runs, after the picture columns were resolved (for tests and benchmarks).
     const QString &executedSql() const { return m_executedSql; }

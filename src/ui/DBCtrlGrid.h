@@ -30,7 +30,6 @@ public:
     // Names the picture and the memo of every panel.
     void setPartNames(const QString &picture, const QString &memo);
     const QList<Panel> &panels() const { return m_panels; }
-    int topRow() const { return m_top; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

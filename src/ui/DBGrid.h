@@ -22,7 +22,6 @@ public:
     DatasetModel(DataLink *link, QObject *parent);
 
     void setColumns(const QList<GridColumn> &columns);
-    const QList<GridColumn> &columns() const { return m_columns; }
     void setTitle(int column, const QString &title);
     // The dataset's rows changed: everything is read anew.
     void reload();

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+// Shows the exception being handled in the application's error box; call it inside a catch block.
+void showCaughtError();
+
 // Runs a handler; an error that ends it is shown in the application's error box and the program goes on.
 // Returns whether the handler ran to its end.
 bool runGuarded(const std::function<void()> &handler);

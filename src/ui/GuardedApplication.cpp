@@ -6,7 +6,11 @@ GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(ar
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
-    bool result = false;
-    runGuarded([&] { result = QApplication::notify(receiver, event); });
-    return result;
+    // Every event passes here: a plain try block, no handler object built per event.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCaughtError();
+    }
+    return false;
 }

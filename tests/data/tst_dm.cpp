@@ -252,13 +252,10 @@ void TestDm::queriesStartClosed()
 void TestDm::missingDatabaseFile()
 {
     QTemporaryDir dir;
-    try {
-        TDM1 dm(dir.path());
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("diccionario.sqlite")), qPrintable(error.message()));
-        QVERIFY2(error.message().contains(QDir::toNativeSeparators(dir.path())), qPrintable(error.message()));
-    }
+    const QString message = errorOf([&] { TDM1 dm(dir.path()); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("diccionario.sqlite")), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(dir.path())), qPrintable(message));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("diccionario.sqlite"))));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, TDM1(dir.filePath(QStringLiteral("no-such-folder"))));
 }
@@ -270,12 +267,9 @@ void TestDm::corruptDatabaseFile()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("This is a text file, not a dictionary.\n");
     file.close();
-    try {
-        TDM1 dm(dir.path());
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("not a database")), qPrintable(error.message()));
-    }
+    const QString message = errorOf([&] { TDM1 dm(dir.path()); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("not a database")), qPrintable(message));
 }
 
 void TestDm::databaseWithoutDictionaryTables()
@@ -285,12 +279,9 @@ void TestDm::databaseWithoutDictionaryTables()
         QFile empty(dir.filePath(QStringLiteral("diccionario.sqlite")));
         QVERIFY(empty.open(QIODevice::WriteOnly)); // an empty file is an empty SQLite database
     }
-    try {
-        TDM1 dm(dir.path());
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("not a dictionary")), qPrintable(error.message()));
-    }
+    const QString message = errorOf([&] { TDM1 dm(dir.path()); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("not a dictionary")), qPrintable(message));
 }
 
 void TestDm::missingTableIsTheEnginesError()
@@ -299,12 +290,9 @@ void TestDm::missingTableIsTheEnginesError()
     dict.exec(QStringLiteral("DROP TABLE t_general"));
     TDM1 dm(dict.folder());
     dm.TBL_GLIFO.open();
-    try {
-        dm.TBL_GENERAL.open();
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QCOMPARE(error.message(), QStringLiteral("no such table: t_general"));
-    }
+    const QString message = errorOf([&] { dm.TBL_GENERAL.open(); });
+    QVERIFY2(!message.isNull(), "no error");
+    QCOMPARE(message, QStringLiteral("no such table: t_general"));
     QVERIFY(dm.TBL_GLIFO.isOpen());
 }
 

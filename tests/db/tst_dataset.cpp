@@ -4,6 +4,7 @@
 #include "PictureColumns.h"
 #include "Query.h"
 #include "Table.h"
+#include "TestDictionary.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -218,13 +219,10 @@ void TestDataset::unknownFieldNamesIt()
     Fixture db;
     Table table(db.connection, QStringLiteral("TBL_ITEMS"), QStringLiteral("items"));
     table.open();
-    try {
-        table.fieldByName(QStringLiteral("Usuario"));
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("'Usuario'")), qPrintable(error.message()));
-        QVERIFY(error.message().contains(QStringLiteral("TBL_ITEMS")));
-    }
+    const QString message = errorOf([&] { table.fieldByName(QStringLiteral("Usuario")); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("'Usuario'")), qPrintable(message));
+    QVERIFY(message.contains(QStringLiteral("TBL_ITEMS")));
     // Names are found regardless of letter case, as result columns come back as the engine spells them.
     QCOMPARE(table.fieldByName(QStringLiteral("NAME")).name(), QStringLiteral("name"));
 }
@@ -313,12 +311,9 @@ void TestDataset::failedPostKeepsTableUnchanged()
     table.open();
     table.insert();
     table.fieldByName(QStringLiteral("id")).setAsInteger(2); // id is unique
-    try {
-        table.post();
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("UNIQUE")), qPrintable(error.message()));
-    }
+    const QString message = errorOf([&] { table.post(); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("UNIQUE")), qPrintable(message));
     QCOMPARE(table.recordCount(), 4);
     table.first(); // browsing again, not stuck in the insert
     QCOMPARE(table.fieldByName(QStringLiteral("id")).asInteger(), 1);
@@ -330,12 +325,9 @@ void TestDataset::declaredFieldMissingFails()
     Query query(db.connection, QStringLiteral("QueryDM"));
     query.declareFields({{QStringLiteral("id"), FieldType::Integer}, {QStringLiteral("Th_num"), FieldType::Text, 100}});
     query.setSql({QStringLiteral("SELECT id, name FROM items")});
-    try {
-        query.open();
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("'Th_num'")), qPrintable(error.message()));
-    }
+    const QString message = errorOf([&] { query.open(); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("'Th_num'")), qPrintable(message));
     QVERIFY(!query.isOpen());
 }
 
@@ -520,12 +512,9 @@ void TestDataset::engineErrorsCarryEngineText()
 {
     Fixture db;
     Table table(db.connection, QStringLiteral("TBL_GENERAL"), QStringLiteral("t_general"));
-    try {
-        table.open();
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("no such table: t_general")), qPrintable(error.message()));
-    }
+    const QString message = errorOf([&] { table.open(); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("no such table: t_general")), qPrintable(message));
     Query query(db.connection, QStringLiteral("Q"));
     query.setSql({QStringLiteral("SELEC id FROM items")});
     QVERIFY_THROWS_EXCEPTION(DatabaseError, query.prepare());
@@ -558,12 +547,9 @@ void TestDataset::missingFileIsNotCreated()
     const QString path = dir.filePath(QStringLiteral("missing.sqlite"));
     Connection connection(QStringLiteral("C"));
     connection.setDatabaseFile(path);
-    try {
-        connection.open();
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("missing.sqlite")), qPrintable(error.message()));
-    }
+    const QString message = errorOf([&] { connection.open(); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("missing.sqlite")), qPrintable(message));
     QVERIFY(!QFile::exists(path));
 }
 
@@ -577,12 +563,9 @@ void TestDataset::corruptFileIsAnError()
     file.close();
     Connection connection(QStringLiteral("C"));
     connection.setDatabaseFile(path);
-    try {
-        connection.open();
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("not a database")), qPrintable(error.message()));
-    }
+    const QString message = errorOf([&] { connection.open(); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("not a database")), qPrintable(message));
     QVERIFY(!connection.isOpen());
 }
 
@@ -671,12 +654,9 @@ void TestDataset::parametersSurviveTextChangesAndMustBeSet()
 
     Query other(db.connection, QStringLiteral("Q2"));
     other.setSql({QStringLiteral("SELECT id FROM items WHERE name = :missing AND ':no' <> ''")});
-    try {
-        other.open();
-        QFAIL("no error");
-    } catch (const DatabaseError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("'missing'")), qPrintable(error.message()));
-    }
+    const QString message = errorOf([&] { other.open(); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("'missing'")), qPrintable(message));
 }
 
 void TestDataset::failedCalculationIsRetried()

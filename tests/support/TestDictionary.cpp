@@ -1,5 +1,6 @@
 #include "TestDictionary.h"
 
+#include "DatabaseError.h"
 #include "Schema.h"
 
 #include <QBuffer>
@@ -124,4 +125,14 @@ QByteArray bitmapOf(const QColor &colour, int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "BMP");
     return bytes;
+}
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DatabaseError &error) {
+        return error.message().isNull() ? QStringLiteral("") : error.message();
+    }
+    return QString();
 }

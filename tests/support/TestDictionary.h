@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A small dictionary in a temporary folder, filled row by row by a test and read back by SQL.
@@ -42,6 +43,9 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<Connection> m_connection;
 };
+
+// The message of the DatabaseError that action raises; a null string when it raises none.
+QString errorOf(const std::function<void()> &action);
 
 // The bytes of a BMP file of one colour.
 QByteArray bitmapOf(const QColor &colour, int width = 8, int height = 8);
