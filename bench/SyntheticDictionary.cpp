@@ -68,7 +68,8 @@ void makeSyntheticDictionary(const QString &folder, int glyphs, int pictureBytes
         const QByteArray bitmap = noiseBitmap(random, pictureBytes);
         const QString th = QStringLiteral("T%1").arg(random.bounded(1, 1500));
         const QString comment = word(random, 40);
-        db.exec(QStringLiteral("INSERT INTO t_glifos (Id_glifo, Graph_glifo, Kestrelund, Th_num) VALUES (?, ?, ?, ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO t_glifos (Id_glifo, Graph_glifo, Kestrelund, Th_num) VALUES (?, ?, ?, ?)"),
                 {id, id % 2 ? PictureDecoder::withHeader(bitmap) : bitmap, comment, th});
         const QString reference = word(random, 3);
         const QString transcription = word(random, 5);

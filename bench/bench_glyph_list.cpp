@@ -50,7 +50,8 @@ int main(int argc, char *argv[])
 
     TDM1 dm(folder);
     Query &withPicture = dm.QueryDM;
-    withPicture.setSql({QStringLiteral("SELECT ") + kColumns.arg(QStringLiteral("t_glifos.Graph_glifo,")) + kRest});
+    withPicture.setSql(
+        {QStringLiteral("SELECT ") + kColumns.arg(QStringLiteral("t_glifos.Graph_glifo,")) + kRest});
 
     Query withoutPicture(dm.DTB_DICCIONARIO, QStringLiteral("QueryNoPicture"));
     QList<FieldDef> defs;
@@ -78,7 +79,8 @@ int main(int argc, char *argv[])
     const int reads = dm.DTB_DICCIONARIO.pictureReads() - readsBefore;
 
     // What carrying the bytes with every row would cost: the same statement through Qt SQL alone.
-    const QString carried = QStringLiteral("SELECT ") + kColumns.arg(QStringLiteral("t_glifos.Graph_glifo,")) + kRest;
+    const QString carried =
+        QStringLiteral("SELECT ") + kColumns.arg(QStringLiteral("t_glifos.Graph_glifo,")) + kRest;
     const double naive = medianMs(
         [&] {
             QSqlQuery q = dm.DTB_DICCIONARIO.exec(carried);

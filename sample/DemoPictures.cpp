@@ -42,7 +42,8 @@ void bar(QPainter &p, const QRectF &r)
     const QRectF q = square(r);
     inkPen(p, 3.5);
     p.setBrush(kOchre);
-    p.drawRoundedRect(QRectF(q.left(), q.center().y() - q.height() * 0.13, q.width(), q.height() * 0.26), 5, 5);
+    p.drawRoundedRect(QRectF(q.left(), q.center().y() - q.height() * 0.13, q.width(), q.height() * 0.26), 5,
+                      5);
 }
 
 void circle(QPainter &p, const QRectF &r)
@@ -79,7 +80,8 @@ void spiral(QPainter &p, const QRectF &r)
         const qreal t = i / 160.0;
         const qreal angle = t * turns * 2 * M_PI;
         const qreal radius = t * q.width() / 2;
-        const QPointF point(q.center().x() + radius * std::cos(angle), q.center().y() + radius * std::sin(angle));
+        const QPointF point(q.center().x() + radius * std::cos(angle),
+                            q.center().y() + radius * std::sin(angle));
         if (i == 0)
             path.moveTo(point);
         else
@@ -143,8 +145,8 @@ void hand(QPainter &p, const QRectF &r)
     inkPen(p, 3.5);
     p.setBrush(kOchre);
     for (int finger = 0; finger < 4; ++finger)
-        p.drawRoundedRect(QRectF(q.left() + u * (2.2 + 1.5 * finger), q.top() + u * (finger == 0 || finger == 3 ? 1.2 : 0.4),
-                                 u * 1.3, u * 4.5),
+        p.drawRoundedRect(QRectF(q.left() + u * (2.2 + 1.5 * finger),
+                                 q.top() + u * (finger == 0 || finger == 3 ? 1.2 : 0.4), u * 1.3, u * 4.5),
                           u * 0.6, u * 0.6);
     p.drawRoundedRect(QRectF(q.left() + u * 0.4, q.top() + u * 4.6, u * 3.2, u * 1.4), u * 0.6, u * 0.6);
     p.drawRoundedRect(QRectF(q.left() + u * 2, q.top() + u * 4.2, u * 6.4, u * 5.2), u * 1.6, u * 1.6);
@@ -200,8 +202,9 @@ void scrolls(QPainter &p, const QRectF &r)
         path.moveTo(x, q.bottom());
         path.cubicTo(x - q.width() * 0.25, q.center().y(), x + q.width() * 0.2, q.top(), x + q.width() * 0.05,
                      q.top() + q.height() * 0.3);
-        path.arcTo(QRectF(x - q.width() * 0.1, q.top() + q.height() * 0.18, q.width() * 0.15, q.height() * 0.15), 0,
-                   -270);
+        path.arcTo(
+            QRectF(x - q.width() * 0.1, q.top() + q.height() * 0.18, q.width() * 0.15, q.height() * 0.15), 0,
+            -270);
         p.drawPath(path);
     }
 }
@@ -222,7 +225,8 @@ void pedestal(QPainter &p, const QRectF &r)
     p.setBrush(kOchre);
     const qreal lobe = std::min(r.height() * 0.9, r.width() / 4);
     for (int i = -1; i <= 1; ++i)
-        p.drawEllipse(QPointF(r.center().x() + i * lobe * 1.05, r.top() + lobe * 0.55), lobe * 0.55, lobe * 0.5);
+        p.drawEllipse(QPointF(r.center().x() + i * lobe * 1.05, r.top() + lobe * 0.55), lobe * 0.55,
+                      lobe * 0.5);
     p.drawRect(QRectF(r.center().x() - lobe * 1.6, r.top() + lobe * 0.55, lobe * 3.2, lobe * 0.4));
 }
 
@@ -233,7 +237,8 @@ void star(QPainter &p, const QRectF &r)
     for (int i = 0; i < 8; ++i) {
         const qreal angle = i * M_PI / 4 - M_PI / 2;
         const qreal radius = (i % 2 == 0 ? 0.5 : 0.17) * q.width();
-        points << QPointF(q.center().x() + radius * std::cos(angle), q.center().y() + radius * std::sin(angle));
+        points << QPointF(q.center().x() + radius * std::cos(angle),
+                          q.center().y() + radius * std::sin(angle));
     }
     inkPen(p, 3.5);
     p.setBrush(kOchre);
@@ -247,8 +252,8 @@ void comb(QPainter &p, const QRectF &r)
     p.setBrush(kOchre);
     p.drawRoundedRect(QRectF(q.left(), q.top() + q.height() * 0.15, q.width(), q.height() * 0.25), 4, 4);
     for (int i = 0; i < 5; ++i)
-        p.drawRect(QRectF(q.left() + q.width() * (0.05 + 0.2 * i), q.top() + q.height() * 0.4, q.width() * 0.1,
-                          q.height() * 0.45));
+        p.drawRect(QRectF(q.left() + q.width() * (0.05 + 0.2 * i), q.top() + q.height() * 0.4,
+                          q.width() * 0.1, q.height() * 0.45));
 }
 
 void knot(QPainter &p, const QRectF &r)
@@ -315,7 +320,8 @@ QList<QRectF> placesFor(const QRectF &area, int n)
     case 2:
         return {QRectF(o, QSizeF(w / 2, h)), QRectF(o + QPointF(w / 2, 0), QSizeF(w / 2, h))};
     case 3:
-        return {QRectF(o + QPointF(w / 4, 0), QSizeF(w / 2, h / 2)), QRectF(o + QPointF(0, h / 2), QSizeF(w / 2, h / 2)),
+        return {QRectF(o + QPointF(w / 4, 0), QSizeF(w / 2, h / 2)),
+                QRectF(o + QPointF(0, h / 2), QSizeF(w / 2, h / 2)),
                 QRectF(o + QPointF(w / 2, h / 2), QSizeF(w / 2, h / 2))};
     default: {
         QList<QRectF> grid;
@@ -331,7 +337,8 @@ QList<QRectF> placesFor(const QRectF &area, int n)
 const QStringList &drawableFeatures()
 {
     static const QStringList names = [] {
-        QStringList all{QStringLiteral("Cartouche"), QStringLiteral("Square frame"), QStringLiteral("Pedestal")};
+        QStringList all{QStringLiteral("Cartouche"), QStringLiteral("Square frame"),
+                        QStringLiteral("Pedestal")};
         for (const auto &[name, draw] : drawings())
             all.append(name);
         return all;

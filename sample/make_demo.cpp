@@ -91,7 +91,8 @@ Source readSource(const QString &path)
             if (equals < 0)
                 source.sets.last().features.append({value, {}});
             else
-                source.sets.last().features.append({value.left(equals).trimmed(), split(value.mid(equals + 1), ",")});
+                source.sets.last().features.append(
+                    {value.left(equals).trimmed(), split(value.mid(equals + 1), ",")});
         } else if (key == QLatin1String("glyph")) {
             source.glyphs.append(Glyph{value.toInt(), {}, {}, {}, {}, {}, {}});
         } else if (key == QLatin1String("thompson")) {
@@ -144,9 +145,11 @@ void writeDictionary(const Source &source, const QString &file)
 
     for (int s = 0; s < source.sets.size(); ++s) {
         const FeatureSet &set = source.sets.at(s);
-        db.exec(QStringLiteral("INSERT INTO t_usuarios (Id_usuario, Usuario) VALUES (?, ?)"), {s + 1, set.name});
+        db.exec(QStringLiteral("INSERT INTO t_usuarios (Id_usuario, Usuario) VALUES (?, ?)"),
+                {s + 1, set.name});
         for (int f = 0; f < set.features.size(); ++f) {
-            db.exec(QStringLiteral("INSERT INTO t_attributes (Id_usuario, Id_attribute, Attribute) VALUES (?, ?, ?)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO t_attributes (Id_usuario, Id_attribute, Attribute) VALUES (?, ?, ?)"),
                     {s + 1, f + 1, set.features.at(f).text});
         }
     }
@@ -154,24 +157,31 @@ void writeDictionary(const Source &source, const QString &file)
     for (const Glyph &glyph : source.glyphs) {
         for (const QString &feature : glyph.features) {
             if (!defaultNames.contains(feature))
-                fail(QStringLiteral("Glyph %1: \"%2\" is no feature of %3").arg(glyph.id).arg(feature, defaults.name));
+                fail(QStringLiteral("Glyph %1: \"%2\" is no feature of %3")
+                         .arg(glyph.id)
+                         .arg(feature, defaults.name));
         }
         const QByteArray bitmap = bmpBytes(drawGlyph(glyph.features));
         const QByteArray stored = glyph.id % 2 == 1 ? PictureDecoder::withHeader(bitmap) : bitmap;
-        db.exec(QStringLiteral("INSERT INTO t_glifos (Id_glifo, Graph_glifo, Kestrelund, Th_num) VALUES (?, ?, ?, ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO t_glifos (Id_glifo, Graph_glifo, Kestrelund, Th_num) VALUES (?, ?, ?, ?)"),
                 {glyph.id, stored, glyph.comment, glyph.thompson});
         for (const QString &reference : glyph.references)
-            db.exec(QStringLiteral("INSERT INTO t_refo (Id_glifo, Des_refo) VALUES (?, ?)"), {glyph.id, reference});
+            db.exec(QStringLiteral("INSERT INTO t_refo (Id_glifo, Des_refo) VALUES (?, ?)"),
+                    {glyph.id, reference});
         for (const QString &transcription : glyph.transcriptions)
             db.exec(QStringLiteral("INSERT INTO t_transcripcion (Id_glifo, Des_transcripcion) VALUES (?, ?)"),
                     {glyph.id, transcription});
         for (int t = 0; t < glyph.translations.size(); ++t)
-            db.exec(QStringLiteral("INSERT INTO t_traduccion (Id_glifo, Des_traduccion, Num_traduccion) VALUES (?, ?, ?)"),
-                    {glyph.id, glyph.translations.at(t), t + 1});
-        db.exec(QStringLiteral("INSERT INTO t_general (Id_glifo, Kestrelund, Th_num, Des_refo, Des_traduccion, "
-                               "Des_transcripcion) VALUES (?, ?, ?, ?, ?, ?)"),
-                {glyph.id, glyph.comment, glyph.thompson, glyph.references.join(QStringLiteral(", ")),
-                 glyph.translations.join(QStringLiteral(", ")), glyph.transcriptions.join(QStringLiteral(", "))});
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO t_traduccion (Id_glifo, Des_traduccion, Num_traduccion) VALUES (?, ?, ?)"),
+                {glyph.id, glyph.translations.at(t), t + 1});
+        db.exec(
+            QStringLiteral("INSERT INTO t_general (Id_glifo, Kestrelund, Th_num, Des_refo, Des_traduccion, "
+                           "Des_transcripcion) VALUES (?, ?, ?, ?, ?, ?)"),
+            {glyph.id, glyph.comment, glyph.thompson, glyph.references.join(QStringLiteral(", ")),
+             glyph.translations.join(QStringLiteral(", ")), glyph.transcriptions.join(QStringLiteral(", "))});
 
         for (int s = 0; s < source.sets.size(); ++s) {
             const QList<Feature> &features = source.sets.at(s).features;
@@ -181,7 +191,8 @@ void writeDictionary(const Source &source, const QString &file)
                 for (const QString &by : feature.shownBy)
                     shown = shown || glyph.features.contains(by);
                 if (shown)
-                    db.exec(QStringLiteral("INSERT INTO t_distinction (Id_glifo, Id_usuario, Id_attribute) VALUES (?, ?, ?)"),
+                    db.exec(QStringLiteral("INSERT INTO t_distinction (Id_glifo, Id_usuario, Id_attribute) "
+                                           "VALUES (?, ?, ?)"),
                             {glyph.id, s + 1, f + 1});
             }
         }

@@ -17,10 +17,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,9 +70,9 @@ void TFR_principal::connectHandlers()
     // Every typed edit and every pick; text set by the program emits neither.
     connect(CB1->lineEdit(), &QLineEdit::textEdited, this, guarded([this] { CB1Change(); }));
     connect(CB1, &QComboBox::textActivated, this, guarded([this] {
-        if (!m_enterInCB1)
-            CB1Change();
-    }));
+                if (!m_enterInCB1)
+                    CB1Change();
+            }));
     CB1->lineEdit()->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
@@ -217,7 +217,8 @@ void TFR_principal::BTN_SEARCHClick(QObject *)
     const QString text = trimBlanks(edSearch->text());
     edSearch->setText(text);
 
-    const GlyphListStatement statement = glyphListStatement(RG_SEARCH->itemIndex(), RG_FILTERING->itemIndex(), text);
+    const GlyphListStatement statement =
+        glyphListStatement(RG_SEARCH->itemIndex(), RG_FILTERING->itemIndex(), text);
     Query &list = DM1->QueryDM;
     list.close();
     list.setSql(statement.lines);
@@ -401,7 +402,8 @@ void TFR_principal::StoreGlyphFeatures(qint32 glyph, const QString &name)
             if (!features.locate(QStringLiteral("Id_usuario;Attribute"), {set, LB2->item(i)->text()}))
                 continue; // no feature of this set
             const qint32 feature = features.fieldByName(QStringLiteral("Id_attribute")).asInteger();
-            if (distinctions.locate(QStringLiteral("Id_usuario;Id_attribute;Id_glifo"), {set, feature, glyph}))
+            if (distinctions.locate(QStringLiteral("Id_usuario;Id_attribute;Id_glifo"),
+                                    {set, feature, glyph}))
                 continue; // written already
             distinctions.insert();
             dGlyph.setAsInteger(glyph);

@@ -27,8 +27,7 @@
 
 namespace {
 
-template <typename W>
-W *named(W *widget, const char *name)
+template <typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -140,9 +139,10 @@ void TFR_principal::buildForm()
     filter->setVerticalSpacing(4);
     edSearch = named(new QLineEdit(GroupBox2), "edSearch");
     edSearch->setAccessibleName(QStringLiteral("Filter text"));
-    BTN_SEARCH = bitButton(GroupBox2, "BTN_SEARCH", QStringLiteral("Filter Table"), QStyle::SP_DialogApplyButton);
-    RG_FILTERING = named(new RadioGroup(QStringLiteral("Filtering "), {QStringLiteral("Like"), QStringLiteral("Exact")},
-                                        GroupBox2),
+    BTN_SEARCH =
+        bitButton(GroupBox2, "BTN_SEARCH", QStringLiteral("Filter Table"), QStyle::SP_DialogApplyButton);
+    RG_FILTERING = named(new RadioGroup(QStringLiteral("Filtering "),
+                                        {QStringLiteral("Like"), QStringLiteral("Exact")}, GroupBox2),
                          "RG_FILTERING");
     Label1 = named(new QLabel(QStringLiteral("Label1"), GroupBox2), "Label1");
     Label1->setWordWrap(true);
@@ -155,8 +155,8 @@ void TFR_principal::buildForm()
     filter->setRowStretch(4, 1);
     sheet3->addWidget(GroupBox2, 4);
 
-    RG_LANGUAGE = named(new RadioGroup(QStringLiteral("Language"), {QStringLiteral("English"), QStringLiteral("Spanish")},
-                                       TabSheet3),
+    RG_LANGUAGE = named(new RadioGroup(QStringLiteral("Language"),
+                                       {QStringLiteral("English"), QStringLiteral("Spanish")}, TabSheet3),
                         "RG_LANGUAGE");
     auto *right = new QVBoxLayout;
     right->addWidget(RG_LANGUAGE);
@@ -171,7 +171,8 @@ void TFR_principal::buildForm()
     CB1->setInsertPolicy(QComboBox::NoInsert);
     CB1->setCompleter(nullptr); // the text is what the user typed, never completed for them
     CB1->setAccessibleName(QStringLiteral("Feature set"));
-    GroupBox3 = named(new QGroupBox(QStringLiteral("Add the characteristics of its gliph"), TabSheet4), "GroupBox3");
+    GroupBox3 =
+        named(new QGroupBox(QStringLiteral("Add the characteristics of its gliph"), TabSheet4), "GroupBox3");
     auto *group3 = row(GroupBox3, 6, 0);
     Splitter1 = named(new QSplitter(Qt::Horizontal, GroupBox3), "Splitter1");
     Splitter1->setChildrenCollapsible(false);
@@ -252,7 +253,8 @@ void TFR_principal::buildForm()
     auto *panel9 = new QGridLayout(Panel9);
     panel9->setContentsMargins(0, 0, 0, 0);
     Panel9->setMinimumHeight(80);
-    BitBtn1 = bitButton(Panel9, "BitBtn1", QStringLiteral("Detailed Description"), QStyle::SP_MessageBoxQuestion);
+    BitBtn1 =
+        bitButton(Panel9, "BitBtn1", QStringLiteral("Detailed Description"), QStyle::SP_MessageBoxQuestion);
     DBNavigator1 = named(new DBNavigator(Panel9), "DBNavigator1");
     DBMemo2 = named(new DBMemo(Panel9), "DBMemo2");
     DBMemo2->setAccessibleName(QStringLiteral("Texts of the current glyph in one line"));

@@ -40,8 +40,9 @@ GlyphListStatement glyphListStatement(int order, int mode, const QString &trimme
         QStringLiteral("SELECT t_glifos.Id_glifo,t_glifos.Graph_glifo,t_glifos.Kestrelund,t_glifos.Th_num,"
                        "t_refo.Des_refo,t_traduccion.Des_traduccion,t_transcripcion.Des_transcripcion,"
                        "t_traduccion.Num_traduccion FROM t_glifos,t_traduccion,t_transcripcion,t_refo"),
-        QStringLiteral("WHERE t_glifos.Id_glifo=t_transcripcion.Id_glifo AND t_glifos.Id_glifo=t_refo.Id_glifo "
-                       "AND t_glifos.Id_glifo=t_traduccion.Id_glifo")};
+        QStringLiteral(
+            "WHERE t_glifos.Id_glifo=t_transcripcion.Id_glifo AND t_glifos.Id_glifo=t_refo.Id_glifo "
+            "AND t_glifos.Id_glifo=t_traduccion.Id_glifo")};
     const QString column = orderColumn(order);
     if (!trimmedText.isEmpty()) {
         statement.filtered = true;

@@ -5,7 +5,8 @@ const std::array<LanguageRow, 29> &languageRows()
     using T = LanguageTarget;
     static const std::array<LanguageRow, 29> rows = {{
         {1, "CB1", T::Text, 0, "Select Feature Set", "Seleccione una lista de caracteristicas"},
-        {2, "GroupBox3", T::Caption, 0, "Choose the features of the glyph", "Seleccione las caracteristicas del glifo"},
+        {2, "GroupBox3", T::Caption, 0, "Choose the features of the glyph",
+         "Seleccione las caracteristicas del glifo"},
         {3, "RG_SEARCH", T::Caption, 0, "Order By", "Ordenar por"},
         {4, "GroupBox2", T::Caption, 0, "Filter", "Filtrar"},
         {5, "BTN_SEARCH", T::Caption, 0, "Filter the table", "Filtrar la tabla"},

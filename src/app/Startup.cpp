@@ -83,10 +83,11 @@ int runOrvanel(int argc, char *argv[])
                                   QStringLiteral("The dictionary folder, holding diccionario.sqlite "
                                                  "(default: the working directory)."),
                                   QStringLiteral("DIR"), QDir::currentPath());
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Start as usual, render the main window to the PNG file FILE "
-                                                       "once it is shown, and exit."),
-                                        QStringLiteral("FILE"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Start as usual, render the main window to the PNG file FILE "
+                       "once it is shown, and exit."),
+        QStringLiteral("FILE"));
     parser.addOption(data);
     parser.addOption(screenshot);
     parser.process(app);

@@ -14,7 +14,8 @@ TDM1 *DM1 = nullptr;
 const QString TDM1::DatabaseFileName = QStringLiteral("diccionario.sqlite");
 
 const QString TDM1::GalleryQueryText = QStringLiteral(
-    "SELECT t_glifos.Graph_glifo,t_glifos.id_glifo, t_general.Kestrelund, t_general.Th_num, t_general.Des_refo, "
+    "SELECT t_glifos.Graph_glifo,t_glifos.id_glifo, t_general.Kestrelund, t_general.Th_num, "
+    "t_general.Des_refo, "
     "t_general.Des_traduccion, t_general.Des_transcripcion, t_general.Id_glifo FROM t_glifos INNER JOIN "
     "t_general ON t_glifos.Id_glifo =  t_general.Id_glifo");
 
@@ -22,7 +23,8 @@ QString calculatedLine(const QString &thNum, const QString &transcription, const
                        const QString &translation, const QString &comment)
 {
     const QString gap = QStringLiteral("  ");
-    return thNum + gap + transcription + gap + reference + gap + translation + gap + comment + QLatin1Char(' ');
+    return thNum + gap + transcription + gap + reference + gap + translation + gap + comment +
+           QLatin1Char(' ');
 }
 
 namespace {
@@ -51,8 +53,7 @@ FieldDef calculated(FieldDef def)
 } // namespace
 
 TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
-    : QObject(parent),
-      DTB_DICCIONARIO(QStringLiteral("DTB_DICCIONARIO")),
+    : QObject(parent), DTB_DICCIONARIO(QStringLiteral("DTB_DICCIONARIO")),
       TBL_GLIFO(DTB_DICCIONARIO, QStringLiteral("TBL_GLIFO"), QStringLiteral("t_glifos")),
       TBL_REFO(DTB_DICCIONARIO, QStringLiteral("TBL_REFO"), QStringLiteral("t_refo")),
       TBL_TRAD(DTB_DICCIONARIO, QStringLiteral("TBL_TRAD"), QStringLiteral("t_traduccion")),
@@ -66,8 +67,7 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
       Query_hi(DTB_DICCIONARIO, QStringLiteral("Query_hi")),
       Query_final(DTB_DICCIONARIO, QStringLiteral("Query_final")),
       Query_General(DTB_DICCIONARIO, QStringLiteral("Query_General")),
-      DataSource1(QStringLiteral("DataSource1")),
-      DataSource3(QStringLiteral("DataSource3")),
+      DataSource1(QStringLiteral("DataSource1")), DataSource3(QStringLiteral("DataSource3")),
       m_folder(dictionaryFolder)
 {
     setObjectName(QStringLiteral("DM1"));
@@ -94,7 +94,8 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
 
     const QDir dir(dictionaryFolder);
     if (!dir.exists())
-        throw DatabaseError(QStringLiteral("The dictionary folder \"%1\" does not exist").arg(dictionaryFolder));
+        throw DatabaseError(
+            QStringLiteral("The dictionary folder \"%1\" does not exist").arg(dictionaryFolder));
     const QString file = dir.absoluteFilePath(DatabaseFileName);
     if (!QFileInfo(file).isFile())
         throw DatabaseError(QStringLiteral("The dictionary folder \"%1\" holds no file \"%2\"")
@@ -168,13 +169,15 @@ std::optional<FeatureSetRow> TDM1::findFeatureSet(const QString &name)
 
 QStringList TDM1::glyphFeatureQueryText(qint32 glyph, qint32 featureSet)
 {
-    return {QStringLiteral("SELECT t_distinction.Id_glifo,t_distinction.Id_usuario,t_attributes.Id_attribute,"
-                           "t_usuarios.Usuario,t_attributes.Attribute FROM t_distinction,t_usuarios,t_attributes"),
+    return {QStringLiteral(
+                "SELECT t_distinction.Id_glifo,t_distinction.Id_usuario,t_attributes.Id_attribute,"
+                "t_usuarios.Usuario,t_attributes.Attribute FROM t_distinction,t_usuarios,t_attributes"),
             QStringLiteral("WHERE t_distinction.Id_glifo = ") + QString::number(glyph) +
                 QStringLiteral(" AND t_distinction.Id_usuario = ") + QString::number(featureSet) +
-                QStringLiteral(" AND t_usuarios.Id_usuario = t_distinction.Id_usuario AND (t_attributes.Id_usuario "
-                               "= t_distinction.Id_usuario AND t_attributes.Id_attribute = "
-                               "t_distinction.Id_attribute)")};
+                QStringLiteral(
+                    " AND t_usuarios.Id_usuario = t_distinction.Id_usuario AND (t_attributes.Id_usuario "
+                    "= t_distinction.Id_usuario AND t_attributes.Id_attribute = "
+                    "t_distinction.Id_attribute)")};
 }
 
 void TDM1::runGlyphFeatureQuery(qint32 glyph, qint32 featureSet)
@@ -197,7 +200,8 @@ QStringList TDM1::glyphFeatureTexts()
         rows.emplace_back(number.asInteger(), attribute.asString());
         QueryDist.next();
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList texts;
     for (const auto &row : rows)
         texts.append(row.second);

@@ -22,7 +22,8 @@ QString engineText(const QSqlError &error)
 
 Connection::Connection(QString name)
     : m_name(std::move(name)),
-      m_connectionName(QStringLiteral("orvanel-%1-%2").arg(m_name).arg(connectionCounter.fetchAndAddRelaxed(1)))
+      m_connectionName(
+          QStringLiteral("orvanel-%1-%2").arg(m_name).arg(connectionCounter.fetchAndAddRelaxed(1)))
 {
 }
 
@@ -61,8 +62,9 @@ void Connection::open()
     if (!db.isValid())
         throw DatabaseError(QStringLiteral("The SQLite driver of Qt SQL is not available"));
     // A URI with mode=rw makes the engine itself refuse to create a missing file.
-    const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                        (m_mode == FileMode::MustExist ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=rwc"));
+    const QString uri =
+        QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        (m_mode == FileMode::MustExist ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=rwc"));
     db.setDatabaseName(uri);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open())
@@ -153,8 +155,11 @@ QByteArray Connection::readPicture(const QString &table, const QString &column, 
         if (cached.rowid == rowid && cached.table == table && cached.column == column)
             return cached.bytes;
     }
-    const auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
-    QSqlQuery query = exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoted(column), quoted(table)), {rowid});
+    const auto quoted = [](QString name) {
+        return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
+    QSqlQuery query =
+        exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoted(column), quoted(table)), {rowid});
     ++m_pictureReads;
     QByteArray bytes = query.next() ? query.value(0).toByteArray() : QByteArray();
     m_pictureCache.push_front({table, column, rowid, bytes});

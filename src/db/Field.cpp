@@ -5,7 +5,8 @@
 
 #include <limits>
 
-Field::Field(Dataset &dataset, int index, FieldDef def) : m_dataset(dataset), m_index(index), m_def(std::move(def))
+Field::Field(Dataset &dataset, int index, FieldDef def)
+    : m_dataset(dataset), m_index(index), m_def(std::move(def))
 {
 }
 
@@ -59,8 +60,8 @@ void Field::setAsString(const QString &text)
         bool ok = false;
         const qint32 number = text.trimmed().toInt(&ok);
         if (!ok && !text.trimmed().isEmpty())
-            throw DatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
-                                    .arg(text, m_def.name));
+            throw DatabaseError(
+                QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, m_def.name));
         m_dataset.setActiveValue(m_index, ok ? QVariant(number) : QVariant());
         break;
     }
@@ -103,7 +104,8 @@ qint32 toInteger(const QVariant &value, const QString &fieldName)
     const qlonglong number = value.toLongLong(&ok);
     if (ok) {
         if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
-            throw DatabaseError(QStringLiteral("%1 is out of range for the integer field '%2'").arg(number).arg(fieldName));
+            throw DatabaseError(
+                QStringLiteral("%1 is out of range for the integer field '%2'").arg(number).arg(fieldName));
         return qint32(number);
     }
     const QString text = value.toString().trimmed();
@@ -111,8 +113,8 @@ qint32 toInteger(const QVariant &value, const QString &fieldName)
         return 0;
     const qint32 parsed = text.toInt(&ok);
     if (!ok)
-        throw DatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
-                                .arg(text, fieldName));
+        throw DatabaseError(
+            QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, fieldName));
     return parsed;
 }
 

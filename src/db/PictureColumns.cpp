@@ -113,18 +113,21 @@ bool isName(const Token &t)
 const QSet<QString> &reservedWords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("select"), QStringLiteral("from"),    QStringLiteral("where"),   QStringLiteral("group"),
-        QStringLiteral("order"),  QStringLiteral("having"),  QStringLiteral("limit"),   QStringLiteral("union"),
-        QStringLiteral("except"), QStringLiteral("intersect"), QStringLiteral("join"),  QStringLiteral("inner"),
-        QStringLiteral("left"),   QStringLiteral("right"),   QStringLiteral("full"),    QStringLiteral("outer"),
-        QStringLiteral("cross"),  QStringLiteral("natural"), QStringLiteral("on"),      QStringLiteral("using"),
-        QStringLiteral("as"),     QStringLiteral("window"),  QStringLiteral("distinct"), QStringLiteral("all")};
+        QStringLiteral("select"),    QStringLiteral("from"),     QStringLiteral("where"),
+        QStringLiteral("group"),     QStringLiteral("order"),    QStringLiteral("having"),
+        QStringLiteral("limit"),     QStringLiteral("union"),    QStringLiteral("except"),
+        QStringLiteral("intersect"), QStringLiteral("join"),     QStringLiteral("inner"),
+        QStringLiteral("left"),      QStringLiteral("right"),    QStringLiteral("full"),
+        QStringLiteral("outer"),     QStringLiteral("cross"),    QStringLiteral("natural"),
+        QStringLiteral("on"),        QStringLiteral("using"),    QStringLiteral("as"),
+        QStringLiteral("window"),    QStringLiteral("distinct"), QStringLiteral("all")};
     return words;
 }
 
 bool isAliasToken(const Token &t)
 {
-    return t.kind == Kind::QuotedName || (t.kind == Kind::Word && !reservedWords().contains(t.text.toLower()));
+    return t.kind == Kind::QuotedName ||
+           (t.kind == Kind::Word && !reservedWords().contains(t.text.toLower()));
 }
 
 struct SelectItem

@@ -4,10 +4,10 @@
 #include "DatabaseError.h"
 #include "PictureColumns.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 Query::Query(Connection &connection, const QString &name) : Dataset(connection, name) {}

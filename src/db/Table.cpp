@@ -38,8 +38,8 @@ Table::Table(Connection &connection, const QString &name, QString tableName)
 std::vector<Dataset::Row> Table::fetchRows()
 {
     if (!hasFields()) {
-        QSqlQuery info = connection().exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"),
-                                           {m_tableName});
+        QSqlQuery info =
+            connection().exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {m_tableName});
         QList<FieldDef> defs;
         while (info.next())
             defs.append(fieldFromSchema(info.value(0).toString(), info.value(1).toString()));
@@ -60,11 +60,12 @@ std::vector<Dataset::Row> Table::fetchRows()
     QStringList columns{QStringLiteral("rowid")};
     for (const FieldDef &def : std::as_const(m_defs)) {
         columns.append(def.type == FieldType::Picture
-                           ? QStringLiteral("CASE WHEN typeof(%1) = 'null' THEN NULL ELSE rowid END").arg(quoted(def.name))
+                           ? QStringLiteral("CASE WHEN typeof(%1) = 'null' THEN NULL ELSE rowid END")
+                                 .arg(quoted(def.name))
                            : quoted(def.name));
     }
-    QSqlQuery query = connection().exec(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(QLatin1Char(',')), quoted(m_tableName)));
+    QSqlQuery query = connection().exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                            .arg(columns.join(QLatin1Char(',')), quoted(m_tableName)));
     std::vector<Row> rows;
     const int fields = int(m_defs.size());
     while (query.next()) {
@@ -103,10 +104,11 @@ void Table::post()
         marks.append(QStringLiteral("?"));
         values.append(value);
     }
-    const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_tableName))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quoted(m_tableName), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql =
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_tableName))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoted(m_tableName), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QSqlQuery query;
     try {
         query = connection().exec(sql, values);

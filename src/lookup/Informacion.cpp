@@ -48,8 +48,8 @@ void GlyphDescription::addRow(const QString &reference, const QString &transcrip
 
 QString GlyphDescription::text() const
 {
-    return m_references + QLatin1Char('(') + m_transcriptions + QStringLiteral(")(") + m_thNum + QLatin1Char(')') +
-           m_translations + QStringLiteral("(KD)") + m_commentary;
+    return m_references + QLatin1Char('(') + m_transcriptions + QStringLiteral(")(") + m_thNum +
+           QLatin1Char(')') + m_translations + QStringLiteral("(KD)") + m_commentary;
 }
 
 QString GlyphDescription::withoutNumber(const QString &reference, const QString &commentary)

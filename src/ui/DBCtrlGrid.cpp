@@ -13,7 +13,8 @@
 #include <QWheelEvent>
 
 DBCtrlGrid::DBCtrlGrid(int rows, QWidget *parent)
-    : QFrame(parent), m_link(new DataLink(this, [this] { dataChanged(); }, [this] { refresh(); })),
+    : QFrame(parent), m_link(new DataLink(
+                          this, [this] { dataChanged(); }, [this] { refresh(); })),
       m_scrollBar(new QScrollBar(Qt::Vertical, this)),
       m_decoder([](const QByteArray &bytes) { return QImage::fromData(bytes); })
 {

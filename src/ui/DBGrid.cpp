@@ -53,20 +53,23 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     if (!dataset || index.row() >= m_rows)
         return {};
     QString text;
-    runGuarded([&] { text = FieldValue::toText(dataset->valueAt(index.row(), m_fieldIndexes.value(index.column(), -1))); });
+    runGuarded([&] {
+        text = FieldValue::toText(dataset->valueAt(index.row(), m_fieldIndexes.value(index.column(), -1)));
+    });
     return text;
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
         return m_columns.at(section).title;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 DBGrid::DBGrid(QWidget *parent)
-    : QTableView(parent),
-      m_link(new DataLink(this, [this] { m_model->reload(); }, [this] { showCurrentRow(); })),
+    : QTableView(parent), m_link(new DataLink(
+                              this, [this] { m_model->reload(); }, [this] { showCurrentRow(); })),
       m_model(new DatasetModel(m_link, this))
 {
     setModel(m_model);
@@ -91,7 +94,8 @@ DBGrid::DBGrid(QWidget *parent)
                 const bool queued = m_pendingRow >= 0;
                 m_pendingRow = current.row();
                 if (!queued)
-                    QMetaObject::invokeMethod(this, [this] { applyPendingMove(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { applyPendingMove(); }, Qt::QueuedConnection);
             });
 }
 
@@ -135,7 +139,8 @@ void DBGrid::showCurrentRow()
     m_following = true;
     if (row >= 0 && row < m_model->rowCount()) {
         const QModelIndex index = m_model->index(row, std::max(currentIndex().column(), 0));
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(index,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     } else {
         selectionModel()->clear();

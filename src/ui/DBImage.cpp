@@ -36,7 +36,8 @@ void PictureView::rescale()
 }
 
 DBImage::DBImage(QWidget *parent)
-    : PictureView(parent), m_link(new DataLink(this, [this] { refresh(); }, [this] { refresh(); })),
+    : PictureView(parent), m_link(new DataLink(
+                               this, [this] { refresh(); }, [this] { refresh(); })),
       m_decoder([](const QByteArray &bytes) { return QImage::fromData(bytes); })
 {
 }

@@ -5,7 +5,8 @@
 #include "Guard.h"
 
 DBMemo::DBMemo(QWidget *parent)
-    : QPlainTextEdit(parent), m_link(new DataLink(this, [this] { refresh(); }, [this] { refresh(); }))
+    : QPlainTextEdit(parent), m_link(new DataLink(
+                                  this, [this] { refresh(); }, [this] { refresh(); }))
 {
     setReadOnly(true);
 }
@@ -20,6 +21,8 @@ void DBMemo::refresh()
 {
     QString text;
     if (Dataset *dataset = m_link->openDataset())
-        runGuarded([&] { text = FieldValue::toText(dataset->valueAt(dataset->currentRow(), m_link->fieldIndex(m_field))); });
+        runGuarded([&] {
+            text = FieldValue::toText(dataset->valueAt(dataset->currentRow(), m_link->fieldIndex(m_field)));
+        });
     setPlainText(text);
 }

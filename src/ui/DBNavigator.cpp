@@ -35,7 +35,8 @@ QIcon arrowIcon(int kind, const QColor &colour)
 } // namespace
 
 DBNavigator::DBNavigator(QWidget *parent)
-    : QWidget(parent), m_link(new DataLink(this, [this] { updateButtons(); }, [this] { updateButtons(); }))
+    : QWidget(parent), m_link(new DataLink(
+                           this, [this] { updateButtons(); }, [this] { updateButtons(); }))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -33,7 +33,8 @@ struct ArrowWhileShown
 };
 } // namespace
 
-Dialogs::Answer WidgetDialogs::message(const QString &caption, const QString &text, Buttons buttons, Icon icon)
+Dialogs::Answer WidgetDialogs::message(const QString &caption, const QString &text, Buttons buttons,
+                                       Icon icon)
 {
     const ArrowWhileShown arrow;
     QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::NoIcon,
@@ -70,7 +71,8 @@ void WidgetDialogs::error(const QString &text)
     QMessageBox::critical(QApplication::activeWindow(), defaultTitle(), text);
 }
 
-Dialogs::Answer ScriptedDialogs::message(const QString &caption, const QString &text, Buttons buttons, Icon icon)
+Dialogs::Answer ScriptedDialogs::message(const QString &caption, const QString &text, Buttons buttons,
+                                         Icon icon)
 {
     m_shown.append({caption, text, buttons, icon, false});
     if (m_answers.empty())

@@ -12,8 +12,7 @@ void showCaughtError();
 bool runGuarded(const std::function<void()> &handler);
 
 // A slot that runs the handler guarded, for connecting controls' signals.
-template <typename Handler>
-auto guarded(Handler handler)
+template <typename Handler> auto guarded(Handler handler)
 {
     return [handler](auto &&...) { runGuarded(handler); };
 }

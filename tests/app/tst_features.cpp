@@ -21,8 +21,12 @@ namespace {
 void featuresDictionary(TestDictionary &d)
 {
     d.featureSet(1, QStringLiteral("Default Feature Set")).featureSet(2, QStringLiteral("Head signs"));
-    d.feature(1, 1, QStringLiteral("Dots")).feature(1, 2, QStringLiteral("Bar")).feature(1, 3, QStringLiteral("Hand"));
-    d.feature(2, 1, QStringLiteral("Round")).feature(2, 2, QStringLiteral("Tall")).feature(2, 3, QStringLiteral("Dots"));
+    d.feature(1, 1, QStringLiteral("Dots"))
+        .feature(1, 2, QStringLiteral("Bar"))
+        .feature(1, 3, QStringLiteral("Hand"));
+    d.feature(2, 1, QStringLiteral("Round"))
+        .feature(2, 2, QStringLiteral("Tall"))
+        .feature(2, 3, QStringLiteral("Dots"));
     d.entry(1, QStringLiteral("T1"), QStringLiteral("u"), QStringLiteral("u"), QStringLiteral("he"));
     d.entry(2, QStringLiteral("T2"), QStringLiteral("ka"), QStringLiteral("ka"), QStringLiteral("comb"));
     d.entry(3, QStringLiteral("T3"), QStringLiteral("na"), QStringLiteral("na"), QStringLiteral("house"));
@@ -222,18 +226,19 @@ void TestFeatures::moveWithEdits_data()
     const int yes = int(Dialogs::Answer::Yes);
     const int no = int(Dialogs::Answer::No);
     const int cancel = int(Dialogs::Answer::Cancel);
-    QTest::newRow("asked, Yes") << false << yes << false << QStringList{"Save changes?", "The register was stored"}
+    QTest::newRow("asked, Yes") << false << yes << false
+                                << QStringList{"Save changes?", "The register was stored"}
                                 << QList<qint32>{1, 2, 3};
     QTest::newRow("asked, No") << false << no << false << QStringList{"Save changes?"} << QList<qint32>{1, 3};
-    QTest::newRow("asked, Cancel does not hold the move") << false << cancel << false << QStringList{"Save changes?"}
-                                                          << QList<qint32>{1, 3};
-    QTest::newRow("asked, Yes with an empty list") << false << yes << true
-                                                   << QStringList{"Save changes?", " There are no records"}
-                                                   << QList<qint32>{1, 3};
+    QTest::newRow("asked, Cancel does not hold the move")
+        << false << cancel << false << QStringList{"Save changes?"} << QList<qint32>{1, 3};
+    QTest::newRow("asked, Yes with an empty list")
+        << false << yes << true << QStringList{"Save changes?", " There are no records"}
+        << QList<qint32>{1, 3};
     QTest::newRow("Save Changes checked: stored without asking")
         << true << yes << false << QStringList{"The register was stored"} << QList<qint32>{1, 2, 3};
-    QTest::newRow("Save Changes checked, empty list: nothing") << true << yes << true << QStringList{}
-                                                               << QList<qint32>{1, 3};
+    QTest::newRow("Save Changes checked, empty list: nothing")
+        << true << yes << true << QStringList{} << QList<qint32>{1, 3};
 }
 
 void TestFeatures::moveWithEdits()
@@ -307,15 +312,15 @@ void TestFeatures::unknownAndDuplicateTexts()
     featuresDictionary(dict);
     Program p(dict.folder());
     p.pick(QStringLiteral("Default Feature Set"));
-    p.w.LB2->addItem(QStringLiteral("Tall"));  // a feature of another set only
-    p.w.LB2->addItem(QStringLiteral("Dots"));  // twice
-    p.w.LB2->addItem(QStringLiteral("hand"));  // letter case counts
+    p.w.LB2->addItem(QStringLiteral("Tall")); // a feature of another set only
+    p.w.LB2->addItem(QStringLiteral("Dots")); // twice
+    p.w.LB2->addItem(QStringLiteral("hand")); // letter case counts
     p.w.BitBtn2->click();
     QCOMPARE(p.texts(), QStringList{"The register was stored"});
     QCOMPARE(p.dialogs.shown().first().caption, QStringLiteral("Save"));
     QCOMPARE(dict.distinctionsOf(1, 1), (QList<qint32>{1, 3}));
     QCOMPARE(dict.distinctionsOf(1, 2), QList<qint32>{2}); // the other set is untouched
-    QCOMPARE(p.w.LB2->count(), 5);                        // not reloaded after saving
+    QCOMPARE(p.w.LB2->count(), 5);                         // not reloaded after saving
     QCOMPARE(dict.scalar(QStringLiteral("SELECT count(*) FROM t_distinction")).toInt(), 4);
 }
 
@@ -471,18 +476,19 @@ void TestFeatures::spanishMessages()
     Program p(dict.folder());
     p.w.RG_LANGUAGE->item(1)->click();
     p.pick(QStringLiteral("Default Feature Set"));
-    p.add(QStringLiteral("Dots"));                        // already there
+    p.add(QStringLiteral("Dots")); // already there
     p.w.LB2->clearSelection();
-    p.w.Button2->click();                                  // nothing marked
-    p.w.BitBtn2->click();                                  // stored
+    p.w.Button2->click(); // nothing marked
+    p.w.BitBtn2->click(); // stored
     p.w.BitBtn3->click();
-    p.w.BitBtn2->click();                                  // no data
+    p.w.BitBtn2->click(); // no data
     p.w.LB1->clearSelection();
-    p.w.Button1->click();                                  // nothing added, yet pending
+    p.w.Button1->click(); // nothing added, yet pending
     p.dialogs.answerNext(Dialogs::Answer::Yes);
-    p.dm().QueryDM.next();                                 // nothing to store
-    QCOMPARE(p.texts(), (QStringList{"El elemento ya existe", "No hay elementos marcados", "El registro fue guardado",
-                                     "No hay datos", "Save changes?", " No hay registros"}));
+    p.dm().QueryDM.next(); // nothing to store
+    QCOMPARE(p.texts(),
+             (QStringList{"El elemento ya existe", "No hay elementos marcados", "El registro fue guardado",
+                          "No hay datos", "Save changes?", " No hay registros"}));
     QStringList captions;
     for (const auto &box : p.dialogs.shown())
         captions.append(box.caption);

@@ -82,7 +82,9 @@ void TestMainWindow::startUp_data()
     QTest::addColumn<int>("gridRows");
 
     const Setup features = [](TestDictionary &d) {
-        d.feature(1, 1, QStringLiteral("Dots")).feature(1, 2, QStringLiteral("Bar")).feature(1, 3, QStringLiteral("Hand"));
+        d.feature(1, 1, QStringLiteral("Dots"))
+            .feature(1, 2, QStringLiteral("Bar"))
+            .feature(1, 3, QStringLiteral("Hand"));
         d.feature(2, 1, QStringLiteral("Round"));
     };
     const Setup glyphs = [](TestDictionary &d) {
@@ -91,33 +93,30 @@ void TestMainWindow::startUp_data()
         d.distinction(8, 1, 1).distinction(8, 1, 3).distinction(8, 2, 1).distinction(7, 1, 2);
     };
 
-    QTest::newRow("default set found")
-        << Setup([=](TestDictionary &d) {
-               d.featureSet(1, QStringLiteral("Default Feature Set")).featureSet(2, QStringLiteral("Other"));
-               features(d);
-               glyphs(d);
-           })
-        << QStringList{"Dots", "Bar", "Hand"} << QStringList{"Dots", "Hand"} << false << 2;
-    QTest::newRow("found under a longer name stored earlier")
-        << Setup([=](TestDictionary &d) {
-               d.featureSet(2, QStringLiteral("Default Feature Set2")).featureSet(1, QStringLiteral("Default Feature Set"));
-               features(d);
-               glyphs(d);
-           })
-        << QStringList{"Round"} << QStringList{"Round"} << false << 2;
-    QTest::newRow("not found")
-        << Setup([=](TestDictionary &d) {
-               d.featureSet(1, QStringLiteral("Default set")).featureSet(2, QStringLiteral("default Feature Set"));
-               features(d);
-               glyphs(d);
-           })
-        << QStringList{} << QStringList{} << true << 2;
-    QTest::newRow("no glyphs")
-        << Setup([=](TestDictionary &d) {
-               d.featureSet(1, QStringLiteral("Default Feature Set"));
-               features(d);
-           })
-        << QStringList{"Dots", "Bar", "Hand"} << QStringList{} << false << 0;
+    QTest::newRow("default set found") << Setup([=](TestDictionary &d) {
+        d.featureSet(1, QStringLiteral("Default Feature Set")).featureSet(2, QStringLiteral("Other"));
+        features(d);
+        glyphs(d);
+    }) << QStringList{"Dots", "Bar", "Hand"}
+                                       << QStringList{"Dots", "Hand"} << false << 2;
+    QTest::newRow("found under a longer name stored earlier") << Setup([=](TestDictionary &d) {
+        d.featureSet(2, QStringLiteral("Default Feature Set2"))
+            .featureSet(1, QStringLiteral("Default Feature Set"));
+        features(d);
+        glyphs(d);
+    }) << QStringList{"Round"} << QStringList{"Round"} << false
+                                                              << 2;
+    QTest::newRow("not found") << Setup([=](TestDictionary &d) {
+        d.featureSet(1, QStringLiteral("Default set")).featureSet(2, QStringLiteral("default Feature Set"));
+        features(d);
+        glyphs(d);
+    }) << QStringList{} << QStringList{}
+                               << true << 2;
+    QTest::newRow("no glyphs") << Setup([=](TestDictionary &d) {
+        d.featureSet(1, QStringLiteral("Default Feature Set"));
+        features(d);
+    }) << QStringList{"Dots", "Bar", "Hand"}
+                               << QStringList{} << false << 0;
 }
 
 void TestMainWindow::startUp()
@@ -152,7 +151,8 @@ void TestMainWindow::startUp()
         QCOMPARE(boxes.first().caption, QString());
     }
     // Every feature set's name is offered, in table order.
-    QSqlQuery names = program.dm().DTB_DICCIONARIO.exec(QStringLiteral("SELECT Usuario FROM t_usuarios ORDER BY rowid"));
+    QSqlQuery names =
+        program.dm().DTB_DICCIONARIO.exec(QStringLiteral("SELECT Usuario FROM t_usuarios ORDER BY rowid"));
     QStringList expected;
     while (names.next())
         expected.append(names.value(0).toString());
@@ -476,8 +476,9 @@ void TestMainWindow::commandLine()
     program.setProcessEnvironment(env);
 
     const QString shot = out.filePath(QStringLiteral("main.png"));
-    program.start(QStringLiteral(ORVANEL_PROGRAM),
-                  {QStringLiteral("--data"), QStringLiteral(ORVANEL_DEMO_DIR), QStringLiteral("--screenshot"), shot});
+    program.start(
+        QStringLiteral(ORVANEL_PROGRAM),
+        {QStringLiteral("--data"), QStringLiteral(ORVANEL_DEMO_DIR), QStringLiteral("--screenshot"), shot});
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 0);
     const QImage image(shot);
@@ -488,7 +489,8 @@ void TestMainWindow::commandLine()
     program.start(QStringLiteral(ORVANEL_PROGRAM), {QStringLiteral("--data"), out.path()});
     QVERIFY(program.waitForFinished(30000));
     QVERIFY(program.exitCode() != 0);
-    QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains(QStringLiteral("diccionario.sqlite")));
+    QVERIFY(QString::fromLocal8Bit(program.readAllStandardError())
+                .contains(QStringLiteral("diccionario.sqlite")));
     QVERIFY(!QFile::exists(out.filePath(QStringLiteral("diccionario.sqlite"))));
 
     program.start(QStringLiteral(ORVANEL_PROGRAM), {QStringLiteral("--help")});

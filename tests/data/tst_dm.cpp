@@ -14,8 +14,9 @@ const QStringList kGlyphList = {
     QStringLiteral("SELECT t_glifos.Id_glifo,t_glifos.Graph_glifo,t_glifos.Kestrelund,t_glifos.Th_num,"
                    "t_refo.Des_refo,t_traduccion.Des_traduccion,t_transcripcion.Des_transcripcion,"
                    "t_traduccion.Num_traduccion FROM t_glifos,t_traduccion,t_transcripcion,t_refo"),
-    QStringLiteral("WHERE t_glifos.Id_glifo=t_transcripcion.Id_glifo AND t_glifos.Id_glifo=t_refo.Id_glifo AND "
-                   "t_glifos.Id_glifo=t_traduccion.Id_glifo")};
+    QStringLiteral(
+        "WHERE t_glifos.Id_glifo=t_transcripcion.Id_glifo AND t_glifos.Id_glifo=t_refo.Id_glifo AND "
+        "t_glifos.Id_glifo=t_traduccion.Id_glifo")};
 
 void openGlyphList(TDM1 &dm, const QString &order)
 {
@@ -99,7 +100,8 @@ void TestDm::recordNumberFollowsTheOrder()
     QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger(), 1);
     dm.QueryDM.next();
     QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("No.")).asInteger(), 2);
-    QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("fild_cal")).asString(), QStringLiteral("T1  t  r  a-moon   "));
+    QCOMPARE(dm.QueryDM.fieldByName(QStringLiteral("fild_cal")).asString(),
+             QStringLiteral("T1  t  r  a-moon   "));
 }
 
 void TestDm::featureSetLookup_data()
@@ -134,17 +136,21 @@ void TestDm::featureSetLookup()
 
 void TestDm::glyphFeatureQuery()
 {
-    QCOMPARE(TDM1::glyphFeatureQueryText(12, 3),
-             (QStringList{
-                 "SELECT t_distinction.Id_glifo,t_distinction.Id_usuario,t_attributes.Id_attribute,t_usuarios.Usuario,"
-                 "t_attributes.Attribute FROM t_distinction,t_usuarios,t_attributes",
-                 "WHERE t_distinction.Id_glifo = 12 AND t_distinction.Id_usuario = 3 AND t_usuarios.Id_usuario = "
-                 "t_distinction.Id_usuario AND (t_attributes.Id_usuario = t_distinction.Id_usuario AND "
-                 "t_attributes.Id_attribute = t_distinction.Id_attribute)"}));
+    QCOMPARE(
+        TDM1::glyphFeatureQueryText(12, 3),
+        (QStringList{
+            "SELECT "
+            "t_distinction.Id_glifo,t_distinction.Id_usuario,t_attributes.Id_attribute,t_usuarios.Usuario,"
+            "t_attributes.Attribute FROM t_distinction,t_usuarios,t_attributes",
+            "WHERE t_distinction.Id_glifo = 12 AND t_distinction.Id_usuario = 3 AND t_usuarios.Id_usuario = "
+            "t_distinction.Id_usuario AND (t_attributes.Id_usuario = t_distinction.Id_usuario AND "
+            "t_attributes.Id_attribute = t_distinction.Id_attribute)"}));
 
     TestDictionary dict;
     dict.featureSet(1, QStringLiteral("Default Feature Set")).featureSet(2, QStringLiteral("Other"));
-    dict.feature(1, 1, QStringLiteral("Dots")).feature(1, 2, QStringLiteral("Bar")).feature(1, 3, QStringLiteral("Hand"));
+    dict.feature(1, 1, QStringLiteral("Dots"))
+        .feature(1, 2, QStringLiteral("Bar"))
+        .feature(1, 3, QStringLiteral("Hand"));
     dict.feature(2, 1, QStringLiteral("Round")).feature(2, 2, QStringLiteral("Tall"));
     // Feature 2 of set 2 has the same number as feature 2 of set 1: only the pair identifies a feature.
     dict.distinction(7, 1, 3).distinction(7, 1, 1).distinction(7, 2, 2).distinction(8, 1, 2);
@@ -155,7 +161,8 @@ void TestDm::glyphFeatureQuery()
     QCOMPARE(dm.QueryDist.recNo(), 1);
     QCOMPARE(dm.QueryDist.recordCount(), 2);
     QCOMPARE(dm.glyphFeatureTexts(), (QStringList{"Dots", "Hand"})); // in the set's order
-    QCOMPARE(dm.QueryDist.fieldByName(QStringLiteral("Usuario")).asString(), QStringLiteral("Default Feature Set"));
+    QCOMPARE(dm.QueryDist.fieldByName(QStringLiteral("Usuario")).asString(),
+             QStringLiteral("Default Feature Set"));
     dm.runGlyphFeatureQuery(7, 2);
     QCOMPARE(dm.glyphFeatureTexts(), QStringList{"Tall"});
     dm.runGlyphFeatureQuery(99, 1);
@@ -221,9 +228,11 @@ void TestDm::galleryQuery()
              dm.Query_General.fieldByName(QStringLiteral("Id_glifo")).asInteger());
     QCOMPARE(dm.Query_General.fieldByName(QStringLiteral("CC_General")).asString(),
              QStringLiteral("T4  na  na  house  c4 "));
-    const QImage first = PictureDecoder::decode(dm.Query_General.fieldByName(QStringLiteral("Graph_glifo")).asBytes());
+    const QImage first =
+        PictureDecoder::decode(dm.Query_General.fieldByName(QStringLiteral("Graph_glifo")).asBytes());
     dm.Query_General.next();
-    const QImage second = PictureDecoder::decode(dm.Query_General.fieldByName(QStringLiteral("Graph_glifo")).asBytes());
+    const QImage second =
+        PictureDecoder::decode(dm.Query_General.fieldByName(QStringLiteral("Graph_glifo")).asBytes());
     QVERIFY(!first.isNull());
     QCOMPARE(first, second); // with and without the header: the same bitmap
 }
@@ -233,8 +242,8 @@ void TestDm::queriesStartClosed()
     TestDictionary dict;
     TDM1 dm(dict.folder());
     QVERIFY(dm.DTB_DICCIONARIO.isOpen());
-    for (Dataset *dataset : std::initializer_list<Dataset *>{&dm.QueryDM, &dm.QueryDist, &dm.Query_hi,
-                                                             &dm.Query_final, &dm.Query_General, &dm.TBL_GLIFO})
+    for (Dataset *dataset : std::initializer_list<Dataset *>{
+             &dm.QueryDM, &dm.QueryDist, &dm.Query_hi, &dm.Query_final, &dm.Query_General, &dm.TBL_GLIFO})
         QVERIFY2(!dataset->isOpen(), qPrintable(dataset->name()));
     QCOMPARE(dm.DataSource1.dataset(), &dm.QueryDM);
     QCOMPARE(dm.DataSource3.dataset(), &dm.Query_General);

@@ -17,13 +17,15 @@ class Fixture
 public:
     Fixture() : connection(QStringLiteral("TEST"))
     {
-        connection.setDatabaseFile(dir.filePath(QStringLiteral("test.sqlite")), Connection::FileMode::CreateNew);
+        connection.setDatabaseFile(dir.filePath(QStringLiteral("test.sqlite")),
+                                   Connection::FileMode::CreateNew);
         connection.open();
         connection.exec(QStringLiteral("CREATE TABLE items (id INTEGER UNIQUE, name VARCHAR(10), pic BLOB)"));
         connection.exec(QStringLiteral("CREATE TABLE other (id INTEGER, label VARCHAR(20))"));
-        const QList<std::pair<int, QString>> rows = {
-            {1, QStringLiteral("Default2")}, {2, QStringLiteral("Default")}, {3, QStringLiteral("default")},
-            {4, QStringLiteral("K'in")}};
+        const QList<std::pair<int, QString>> rows = {{1, QStringLiteral("Default2")},
+                                                     {2, QStringLiteral("Default")},
+                                                     {3, QStringLiteral("default")},
+                                                     {4, QStringLiteral("K'in")}};
         for (const auto &[id, name] : rows) {
             connection.exec(QStringLiteral("INSERT INTO items (id, name, pic) VALUES (?, ?, ?)"),
                             {id, name, QByteArray(1000, char('a' + id))});
@@ -41,8 +43,10 @@ class EventLog
 public:
     explicit EventLog(Dataset &dataset)
     {
-        dataset.setBeforeScroll([this](Dataset &d) { entries.append(QStringLiteral("before:%1").arg(d.recNo())); });
-        dataset.setAfterScroll([this](Dataset &d) { entries.append(QStringLiteral("after:%1").arg(d.recNo())); });
+        dataset.setBeforeScroll(
+            [this](Dataset &d) { entries.append(QStringLiteral("before:%1").arg(d.recNo())); });
+        dataset.setAfterScroll(
+            [this](Dataset &d) { entries.append(QStringLiteral("after:%1").arg(d.recNo())); });
     }
     QString text() const { return entries.join(QLatin1Char(' ')); }
     QStringList entries;
@@ -104,41 +108,48 @@ void TestDataset::eventOrder_data()
     const Step findThree = [](Dataset &d) { d.locate(QStringLiteral("id"), {3}); };
     const Step findNone = [](Dataset &d) { d.locate(QStringLiteral("id"), {99}); };
 
-    QTest::newRow("open fires after-scroll once") << QList<Step>{} << QList<Step>{open} << "after:1" << 1 << false << false;
-    QTest::newRow("first fires both around the move") << QList<Step>{open, next, next} << QList<Step>{first}
-                                                      << "before:3 after:1" << 1 << false << false;
-    QTest::newRow("first on the first row still fires") << QList<Step>{open} << QList<Step>{first}
-                                                        << "before:1 after:1" << 1 << false << false;
-    QTest::newRow("next") << QList<Step>{open} << QList<Step>{next} << "before:1 after:2" << 2 << false << false;
-    QTest::newRow("last") << QList<Step>{open} << QList<Step>{last} << "before:1 after:4" << 4 << false << false;
+    QTest::newRow("open fires after-scroll once")
+        << QList<Step>{} << QList<Step>{open} << "after:1" << 1 << false << false;
+    QTest::newRow("first fires both around the move")
+        << QList<Step>{open, next, next} << QList<Step>{first} << "before:3 after:1" << 1 << false << false;
+    QTest::newRow("first on the first row still fires")
+        << QList<Step>{open} << QList<Step>{first} << "before:1 after:1" << 1 << false << false;
+    QTest::newRow("next") << QList<Step>{open} << QList<Step>{next} << "before:1 after:2" << 2 << false
+                          << false;
+    QTest::newRow("last") << QList<Step>{open} << QList<Step>{last} << "before:1 after:4" << 4 << false
+                          << false;
     QTest::newRow("next from the last row sets eof and stays")
         << QList<Step>{open, last} << QList<Step>{next} << "before:4 after:4" << 4 << true << false;
     QTest::newRow("next at eof fires before-scroll only")
         << QList<Step>{open, last, next} << QList<Step>{next} << "before:4" << 4 << true << false;
-    QTest::newRow("first clears eof") << QList<Step>{open, last, next} << QList<Step>{first} << "before:4 after:1"
-                                      << 1 << false << false;
-    QTest::newRow("prior") << QList<Step>{open, last} << QList<Step>{prior} << "before:4 after:3" << 3 << false << false;
-    QTest::newRow("prior past the first row stays")
-        << QList<Step>{open} << QList<Step>{prior, prior} << "before:1 after:1 before:1" << 1 << false << false;
-    QTest::newRow("locate found") << QList<Step>{open} << QList<Step>{findThree} << "before:1 after:3" << 3 << false << false;
+    QTest::newRow("first clears eof")
+        << QList<Step>{open, last, next} << QList<Step>{first} << "before:4 after:1" << 1 << false << false;
+    QTest::newRow("prior") << QList<Step>{open, last} << QList<Step>{prior} << "before:4 after:3" << 3
+                           << false << false;
+    QTest::newRow("prior past the first row stays") << QList<Step>{open} << QList<Step>{prior, prior}
+                                                    << "before:1 after:1 before:1" << 1 << false << false;
+    QTest::newRow("locate found") << QList<Step>{open} << QList<Step>{findThree} << "before:1 after:3" << 3
+                                  << false << false;
     QTest::newRow("locate not found fires before-scroll only")
         << QList<Step>{open, next} << QList<Step>{findNone} << "before:2" << 2 << false << false;
-    QTest::newRow("close fires nothing") << QList<Step>{open, next} << QList<Step>{close} << "" << 0 << true << false;
+    QTest::newRow("close fires nothing")
+        << QList<Step>{open, next} << QList<Step>{close} << "" << 0 << true << false;
     QTest::newRow("walk to the end") << QList<Step>{open} << QList<Step>{next, next, next, next}
-                                     << "before:1 after:2 before:2 after:3 before:3 after:4 before:4 after:4" << 4
-                                     << true << false;
-    QTest::newRow("open on no rows fires nothing") << QList<Step>{} << QList<Step>{open} << "" << 0 << true << true;
-    QTest::newRow("first on no rows fires both") << QList<Step>{open} << QList<Step>{first} << "before:0 after:0" << 0
-                                                << true << true;
-    QTest::newRow("last on no rows fires both") << QList<Step>{open} << QList<Step>{last} << "before:0 after:0" << 0
-                                               << true << true;
-    QTest::newRow("next on no rows fires before-scroll only") << QList<Step>{open} << QList<Step>{next} << "before:0"
-                                                             << 0 << true << true;
-    QTest::newRow("locate at eof: found clears eof") << QList<Step>{open, last, next} << QList<Step>{findThree}
-                                                    << "before:4 after:3" << 3 << false << false;
-    QTest::newRow("locate at eof: not found keeps eof and row") << QList<Step>{open, last, next}
-                                                               << QList<Step>{findNone} << "before:4" << 4 << true
-                                                               << false;
+                                     << "before:1 after:2 before:2 after:3 before:3 after:4 before:4 after:4"
+                                     << 4 << true << false;
+    QTest::newRow("open on no rows fires nothing")
+        << QList<Step>{} << QList<Step>{open} << "" << 0 << true << true;
+    QTest::newRow("first on no rows fires both")
+        << QList<Step>{open} << QList<Step>{first} << "before:0 after:0" << 0 << true << true;
+    QTest::newRow("last on no rows fires both")
+        << QList<Step>{open} << QList<Step>{last} << "before:0 after:0" << 0 << true << true;
+    QTest::newRow("next on no rows fires before-scroll only")
+        << QList<Step>{open} << QList<Step>{next} << "before:0" << 0 << true << true;
+    QTest::newRow("locate at eof: found clears eof")
+        << QList<Step>{open, last, next} << QList<Step>{findThree} << "before:4 after:3" << 3 << false
+        << false;
+    QTest::newRow("locate at eof: not found keeps eof and row")
+        << QList<Step>{open, last, next} << QList<Step>{findNone} << "before:4" << 4 << true << false;
 }
 
 void TestDataset::eventOrder()
@@ -152,8 +163,8 @@ void TestDataset::eventOrder()
 
     Fixture db;
     Query query(db.connection, QStringLiteral("Q"));
-    query.setSql({QStringLiteral("SELECT id, name FROM items"), QString::fromLatin1(empty ? "WHERE id < 0" : ""),
-                  QStringLiteral("ORDER BY id")});
+    query.setSql({QStringLiteral("SELECT id, name FROM items"),
+                  QString::fromLatin1(empty ? "WHERE id < 0" : ""), QStringLiteral("ORDER BY id")});
     EventLog log(query);
     for (const Step &step : setup)
         step(query);
@@ -266,7 +277,8 @@ void TestDataset::writeOutsideInsertFails()
     Fixture db;
     Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("items"));
     table.open();
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, table.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             table.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("x")));
     QCOMPARE(table.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Default2"));
 }
 
@@ -292,7 +304,8 @@ void TestDataset::postAppendsAndDeleteMovesOn()
     table.last();
     table.deleteRecord();
     QCOMPARE(table.fieldByName(QStringLiteral("id")).asInteger(), 4);
-    QSqlQuery ids = db.connection.exec(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM items ORDER BY rowid)"));
+    QSqlQuery ids = db.connection.exec(
+        QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM items ORDER BY rowid)"));
     ids.next();
     QCOMPARE(ids.value(0).toString(), QStringLiteral("1,3,4"));
 
@@ -323,7 +336,8 @@ void TestDataset::declaredFieldMissingFails()
 {
     Fixture db;
     Query query(db.connection, QStringLiteral("QueryDM"));
-    query.declareFields({{QStringLiteral("id"), FieldType::Integer}, {QStringLiteral("Th_num"), FieldType::Text, 100}});
+    query.declareFields(
+        {{QStringLiteral("id"), FieldType::Integer}, {QStringLiteral("Th_num"), FieldType::Text, 100}});
     query.setSql({QStringLiteral("SELECT id, name FROM items")});
     const QString message = errorOf([&] { query.open(); });
     QVERIFY2(!message.isNull(), "no error");
@@ -335,7 +349,8 @@ void TestDataset::duplicateColumnNamesGetSuffix()
 {
     Fixture db;
     Query query(db.connection, QStringLiteral("Q"));
-    query.declareFields({{QStringLiteral("id"), FieldType::Integer}, {QStringLiteral("label"), FieldType::Text},
+    query.declareFields({{QStringLiteral("id"), FieldType::Integer},
+                         {QStringLiteral("label"), FieldType::Text},
                          {QStringLiteral("id_1"), FieldType::Integer}});
     query.setSql({QStringLiteral("SELECT items.id, other.label, other.id FROM items INNER JOIN other ON "
                                  "items.id = other.id ORDER BY items.id")});
@@ -361,9 +376,11 @@ void TestDataset::calculatedFieldsSeeTheirRow()
     query.setOnCalcFields([&](Dataset &d) {
         ++calls;
         d.fieldByName(QStringLiteral("No.")).setAsInteger(d.recNo());
-        d.fieldByName(QStringLiteral("line")).setAsString(d.fieldByName(QStringLiteral("name")).asString() + "!!");
+        d.fieldByName(QStringLiteral("line"))
+            .setAsString(d.fieldByName(QStringLiteral("name")).asString() + "!!");
         // Data fields of the row cannot be changed from here.
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, d.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 d.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("x")));
     });
     query.setSql({QStringLiteral("SELECT id, name FROM items ORDER BY id DESC")});
     query.open();
@@ -415,7 +432,8 @@ void TestDataset::picturesAreReadOnDemand()
 {
     Fixture db;
     Query query(db.connection, QStringLiteral("Q"));
-    query.declareFields({{QStringLiteral("pic"), FieldType::Picture}, {QStringLiteral("name"), FieldType::Text}});
+    query.declareFields(
+        {{QStringLiteral("pic"), FieldType::Picture}, {QStringLiteral("name"), FieldType::Text}});
     query.setSql({QStringLiteral("SELECT items.pic, items.name FROM items, other WHERE items.id = other.id"),
                   QStringLiteral("ORDER BY items.name")});
     query.open();
@@ -442,25 +460,37 @@ void TestDataset::pictureColumnPlan_data()
     QTest::addColumn<QString>("source");
 
     QTest::newRow("qualified") << "SELECT items.pic, items.name FROM items"
-                               << "SELECT \"items\".rowid AS \"pic\", items.name FROM items" << "items";
-    QTest::newRow("alias of the table") << "SELECT i.pic FROM items i, other o WHERE i.id = o.id"
-                                        << "SELECT \"i\".rowid AS \"pic\" FROM items i, other o WHERE i.id = o.id"
-                                        << "items";
+                               << "SELECT \"items\".rowid AS \"pic\", items.name FROM items"
+                               << "items";
+    QTest::newRow("alias of the table")
+        << "SELECT i.pic FROM items i, other o WHERE i.id = o.id"
+        << "SELECT \"i\".rowid AS \"pic\" FROM items i, other o WHERE i.id = o.id"
+        << "items";
     QTest::newRow("column alias") << "SELECT name, pic AS picture FROM items"
-                                  << "SELECT name, \"items\".rowid AS \"picture\" FROM items" << "items";
-    QTest::newRow("unqualified in a join") << "SELECT pic FROM items INNER JOIN other ON items.id = other.id"
-                                           << "SELECT \"items\".rowid AS \"pic\" FROM items INNER JOIN other ON "
-                                              "items.id = other.id"
-                                           << "items";
-    QTest::newRow("text that looks like a column") << "SELECT pic FROM items WHERE name = 'pic, FROM x'"
-                                                   << "SELECT \"items\".rowid AS \"pic\" FROM items WHERE name = "
-                                                      "'pic, FROM x'"
-                                                   << "items";
-    QTest::newRow("an expression keeps its bytes") << "SELECT coalesce(pic, x'00') AS pic FROM items" << ""
+                                  << "SELECT name, \"items\".rowid AS \"picture\" FROM items"
+                                  << "items";
+    QTest::newRow("unqualified in a join")
+        << "SELECT pic FROM items INNER JOIN other ON items.id = other.id"
+        << "SELECT \"items\".rowid AS \"pic\" FROM items INNER JOIN other ON "
+           "items.id = other.id"
+        << "items";
+    QTest::newRow("text that looks like a column")
+        << "SELECT pic FROM items WHERE name = 'pic, FROM x'"
+        << "SELECT \"items\".rowid AS \"pic\" FROM items WHERE name = "
+           "'pic, FROM x'"
+        << "items";
+    QTest::newRow("an expression keeps its bytes") << "SELECT coalesce(pic, x'00') AS pic FROM items"
+                                                   << ""
                                                    << "";
-    QTest::newRow("compound select") << "SELECT pic FROM items UNION SELECT pic FROM items" << "" << "";
-    QTest::newRow("sub-select in FROM") << "SELECT pic FROM (SELECT pic FROM items)" << "" << "";
-    QTest::newRow("not a table column") << "SELECT other.pic FROM other" << "" << "";
+    QTest::newRow("compound select") << "SELECT pic FROM items UNION SELECT pic FROM items"
+                                     << ""
+                                     << "";
+    QTest::newRow("sub-select in FROM") << "SELECT pic FROM (SELECT pic FROM items)"
+                                        << ""
+                                        << "";
+    QTest::newRow("not a table column") << "SELECT other.pic FROM other"
+                                        << ""
+                                        << "";
 }
 
 void TestDataset::pictureColumnPlan()
@@ -475,7 +505,8 @@ void TestDataset::pictureColumnPlan()
             return QStringList{"id", "label"};
         return QStringList{};
     };
-    const QString wanted = sql.contains(QLatin1String("picture")) ? QStringLiteral("picture") : QStringLiteral("pic");
+    const QString wanted =
+        sql.contains(QLatin1String("picture")) ? QStringLiteral("picture") : QStringLiteral("pic");
     const PictureColumnPlan plan = planPictureColumns(sql, {wanted}, columnsOf);
     QCOMPARE(plan.sql, expected.isEmpty() ? sql : expected);
     QCOMPARE(plan.sources.value(wanted).table, source);
@@ -663,7 +694,8 @@ void TestDataset::failedCalculationIsRetried()
 {
     Fixture db;
     Query query(db.connection, QStringLiteral("Q"));
-    query.declareFields({{QStringLiteral("id"), FieldType::Integer}, {QStringLiteral("line"), FieldType::Text, 0, true}});
+    query.declareFields(
+        {{QStringLiteral("id"), FieldType::Integer}, {QStringLiteral("line"), FieldType::Text, 0, true}});
     bool failOnce = true;
     query.setOnCalcFields([&](Dataset &d) {
         if (std::exchange(failOnce, false))

@@ -75,12 +75,12 @@ void TestInformation::accumulatesBySubstring_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("the example") << QList<QStringList>{{"r", "t", "T1", "a", "c"}, {"r", "t", "T1", "b", "c"}}
                                  << " r(t )(T1) a b(KD) c";
-    QTest::newRow("sunset then sun: sun is inside") << QList<QStringList>{{"r", "t", "T1", "sunset", "c"},
-                                                                          {"r", "t", "T1", "sun", "c"}}
-                                                    << " r(t )(T1) sunset(KD) c";
-    QTest::newRow("sun then sunset: both") << QList<QStringList>{{"r", "t", "T1", "sun", "c"},
-                                                                 {"r", "t", "T1", "sunset", "c"}}
-                                           << " r(t )(T1) sun sunset(KD) c";
+    QTest::newRow("sunset then sun: sun is inside")
+        << QList<QStringList>{{"r", "t", "T1", "sunset", "c"}, {"r", "t", "T1", "sun", "c"}}
+        << " r(t )(T1) sunset(KD) c";
+    QTest::newRow("sun then sunset: both")
+        << QList<QStringList>{{"r", "t", "T1", "sun", "c"}, {"r", "t", "T1", "sunset", "c"}}
+        << " r(t )(T1) sun sunset(KD) c";
     QTest::newRow("empty commentary adds its blank on every row")
         << QList<QStringList>{{"r", "t", "T1", "a", ""}, {"r", "t", "T1", "b", ""}, {"r", "t", "T1", "e", ""}}
         << " r(t )(T1) a b e(KD)   ";
@@ -113,14 +113,18 @@ void TestInformation::describesTheCurrentGlyph_data()
         << QList<Row>{{1, "T1", "r", "t", "a", "c"}, {2, "T1", "q", "s", "b", "d"}} << 0 << 2
         << " q(s )(T1) b(KD) d";
     QTest::newRow("rows far apart under the translation order: the first run only")
-        << QList<Row>{{1, "T1", "r", "t", "apple", "c"}, {1, "T1", "r", "t", "zebra", "c"}, {2, "T2", "q", "s", "moon", "d"}}
+        << QList<Row>{{1, "T1", "r", "t", "apple", "c"},
+                      {1, "T1", "r", "t", "zebra", "c"},
+                      {2, "T2", "q", "s", "moon", "d"}}
         << 1 << 1 << " r(t )(T1) apple(KD) c";
     QTest::newRow("the same rows together under the Thompson order")
-        << QList<Row>{{1, "T1", "r", "t", "apple", "c"}, {1, "T1", "r", "t", "zebra", "c"}, {2, "T2", "q", "s", "moon", "d"}}
+        << QList<Row>{{1, "T1", "r", "t", "apple", "c"},
+                      {1, "T1", "r", "t", "zebra", "c"},
+                      {2, "T2", "q", "s", "moon", "d"}}
         << 0 << 1 << " r(t )(T1) apple zebra(KD) c";
     QTest::newRow("no Thompson number: the first reference and the commentary")
-        << QList<Row>{{3, "", "xa", "xa", "one", "later work"}, {3, "", "sha", "xa", "two", "later work"}} << 0 << 3
-        << "xa (KD)later work";
+        << QList<Row>{{3, "", "xa", "xa", "one", "later work"}, {3, "", "sha", "xa", "two", "later work"}}
+        << 0 << 3 << "xa (KD)later work";
 }
 
 void TestInformation::describesTheCurrentGlyph()
@@ -178,12 +182,18 @@ void TestInformation::sameGlyphTwiceGivesTheSameText()
 void TestInformation::walkMovesTheListWithControlsSuspended()
 {
     TestDictionary dict;
-    fill(dict, {{1, "T1", "r", "t", "a", "c"}, {1, "T1", "r", "t", "b", "c"}, {1, "T1", "r", "t", "e", "c"},
+    fill(dict, {{1, "T1", "r", "t", "a", "c"},
+                {1, "T1", "r", "t", "b", "c"},
+                {1, "T1", "r", "t", "e", "c"},
                 {2, "T2", "q", "s", "e", "d"}});
     MainWindowFixture program(dict.folder());
     QStringList events;
-    program.dm().onGlyphListBeforeScroll = [&] { events << QStringLiteral("b%1").arg(program.dm().QueryDM.recNo()); };
-    program.dm().onGlyphListAfterScroll = [&] { events << QStringLiteral("a%1").arg(program.dm().QueryDM.recNo()); };
+    program.dm().onGlyphListBeforeScroll = [&] {
+        events << QStringLiteral("b%1").arg(program.dm().QueryDM.recNo());
+    };
+    program.dm().onGlyphListAfterScroll = [&] {
+        events << QStringLiteral("a%1").arg(program.dm().QueryDM.recNo());
+    };
     QSignalSpy scrolled(&program.dm().DataSource1, &DataSource::scrolled);
     QSignalSpy changed(&program.dm().DataSource1, &DataSource::dataChanged);
     const QString text = FR_INFORMATION->DescribeGlyph(QStringLiteral("T1"), 1);

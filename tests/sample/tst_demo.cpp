@@ -37,7 +37,8 @@ void TestDemo::holdsAboutFiftyGlyphsWithTheirTexts()
     const int glyphs = count(QStringLiteral("SELECT count(*) FROM t_glifos"));
     QVERIFY2(glyphs >= 45 && glyphs <= 60, qPrintable(QString::number(glyphs)));
     for (const char *table : {"t_general", "t_refo", "t_traduccion", "t_transcripcion"}) {
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM t_glifos WHERE Id_glifo NOT IN (SELECT Id_glifo FROM %1)")
+        QCOMPARE(count(QStringLiteral(
+                           "SELECT count(*) FROM t_glifos WHERE Id_glifo NOT IN (SELECT Id_glifo FROM %1)")
                            .arg(QLatin1String(table))),
                  0);
     }
@@ -50,7 +51,8 @@ void TestDemo::hasTheCasesTheLookupNeeds()
                                  "HAVING count(*) > 1)")) >= 3);
     QVERIFY(count(QStringLiteral("SELECT count(*) FROM (SELECT Id_glifo FROM t_refo GROUP BY Id_glifo "
                                  "HAVING count(*) > 1)")) >= 2);
-    QVERIFY(count(QStringLiteral("SELECT count(*) FROM t_transcripcion WHERE Des_transcripcion LIKE '%''%'")) >= 1);
+    QVERIFY(count(QStringLiteral(
+                "SELECT count(*) FROM t_transcripcion WHERE Des_transcripcion LIKE '%''%'")) >= 1);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM t_glifos WHERE coalesce(Th_num, '') = ''")), 1);
 }
 
@@ -62,19 +64,22 @@ void TestDemo::featureSetsAreMarkedForEveryGlyph()
     QSqlQuery sets = sql(QStringLiteral("SELECT Id_usuario FROM t_usuarios"));
     while (sets.next()) {
         const int set = sets.value(0).toInt();
-        const int features = count(QStringLiteral("SELECT count(*) FROM t_attributes WHERE Id_usuario = %1").arg(set));
+        const int features =
+            count(QStringLiteral("SELECT count(*) FROM t_attributes WHERE Id_usuario = %1").arg(set));
         QVERIFY2(features >= 15 && features <= 25, qPrintable(QString::number(features)));
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM t_glifos WHERE Id_glifo NOT IN (SELECT Id_glifo FROM "
-                                      "t_distinction WHERE Id_usuario = %1)")
-                           .arg(set)),
-                 0);
+        QCOMPARE(
+            count(QStringLiteral("SELECT count(*) FROM t_glifos WHERE Id_glifo NOT IN (SELECT Id_glifo FROM "
+                                 "t_distinction WHERE Id_usuario = %1)")
+                      .arg(set)),
+            0);
     }
 }
 
 void TestDemo::everyGlyphIsIdentifiedByThreeFeaturesAtMost()
 {
     std::map<int, QSet<int>> shows;
-    QSqlQuery rows = sql(QStringLiteral("SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = 1"));
+    QSqlQuery rows =
+        sql(QStringLiteral("SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = 1"));
     while (rows.next())
         shows[rows.value(0).toInt()].insert(rows.value(1).toInt());
 

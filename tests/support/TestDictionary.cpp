@@ -25,8 +25,10 @@ QString TestDictionary::file() const
 TestDictionary &TestDictionary::glyph(qint32 id, const QString &thNum, const QString &comment,
                                       const QByteArray &picture)
 {
-    exec(QStringLiteral("INSERT INTO t_glifos (Id_glifo, Graph_glifo, Kestrelund, Th_num) VALUES (?, ?, ?, ?)"),
-         {id, picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(picture), comment, thNum});
+    exec(QStringLiteral(
+             "INSERT INTO t_glifos (Id_glifo, Graph_glifo, Kestrelund, Th_num) VALUES (?, ?, ?, ?)"),
+         {id, picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(picture), comment,
+          thNum});
     return *this;
 }
 
@@ -38,13 +40,15 @@ TestDictionary &TestDictionary::reference(qint32 glyph, const QString &text)
 
 TestDictionary &TestDictionary::transcription(qint32 glyph, const QString &text)
 {
-    exec(QStringLiteral("INSERT INTO t_transcripcion (Id_glifo, Des_transcripcion) VALUES (?, ?)"), {glyph, text});
+    exec(QStringLiteral("INSERT INTO t_transcripcion (Id_glifo, Des_transcripcion) VALUES (?, ?)"),
+         {glyph, text});
     return *this;
 }
 
 TestDictionary &TestDictionary::translation(qint32 glyph, const QString &text, qint32 number)
 {
-    exec(QStringLiteral("INSERT INTO t_traduccion (Id_glifo, Des_traduccion, Num_traduccion) VALUES (?, ?, ?)"),
+    exec(QStringLiteral(
+             "INSERT INTO t_traduccion (Id_glifo, Des_traduccion, Num_traduccion) VALUES (?, ?, ?)"),
          {glyph, text, number});
     return *this;
 }
@@ -102,9 +106,10 @@ QVariant TestDictionary::scalar(const QString &sql, const QVariantList &values)
 
 QList<qint32> TestDictionary::distinctionsOf(qint32 glyph, qint32 set)
 {
-    QSqlQuery query = m_connection->exec(QStringLiteral("SELECT Id_attribute FROM t_distinction WHERE Id_glifo = ? "
-                                                        "AND Id_usuario = ? ORDER BY Id_attribute"),
-                                         {glyph, set});
+    QSqlQuery query =
+        m_connection->exec(QStringLiteral("SELECT Id_attribute FROM t_distinction WHERE Id_glifo = ? "
+                                          "AND Id_usuario = ? ORDER BY Id_attribute"),
+                           {glyph, set});
     QList<qint32> features;
     while (query.next())
         features.append(query.value(0).toInt());

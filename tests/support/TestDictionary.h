@@ -24,8 +24,9 @@ public:
     TestDictionary &transcription(qint32 glyph, const QString &text);
     TestDictionary &translation(qint32 glyph, const QString &text, qint32 number = 1);
     // A glyph with one reference, one transcription and one translation.
-    TestDictionary &entry(qint32 id, const QString &thNum, const QString &reference, const QString &transcription,
-                          const QString &translation, const QString &comment = {});
+    TestDictionary &entry(qint32 id, const QString &thNum, const QString &reference,
+                          const QString &transcription, const QString &translation,
+                          const QString &comment = {});
     TestDictionary &general(qint32 glyph, const QString &thNum, const QString &reference,
                             const QString &transcription, const QString &translation, const QString &comment);
     TestDictionary &featureSet(qint32 id, const QString &name);
