@@ -124,15 +124,7 @@ void TFR_principal::showGlyphFeatures(qint32 glyph, qint32 featureSet)
 
 void TFR_principal::listFeaturesOfSet(qint32 featureSet)
 {
-    Table &features = DM1->TBL_ATTRIBUTES;
-    Field &owner = features.fieldByName(QStringLiteral("Id_usuario"));
-    Field &attribute = features.fieldByName(QStringLiteral("Attribute"));
-    features.first();
-    while (!features.eof()) {
-        if (owner.asInteger() == featureSet)
-            LB1->addItem(attribute.asString());
-        features.next();
-    }
+    LB1->addItems(DM1->featuresOfSet(featureSet));
 }
 
 bool TFR_principal::eventFilter(QObject *watched, QEvent *event)
@@ -382,37 +374,10 @@ void TFR_principal::StoreGlyphFeatures(qint32 glyph, const QString &name)
         showMessage(MainMessages::StoreSetNotFound);
         return;
     }
-    const qint32 set = found->id;
-    Table &distinctions = DM1->TBL_DISTINCTION;
-    Table &features = DM1->TBL_ATTRIBUTES;
-    {
-        // All of the list or nothing: a failure leaves the stored features as they were.
-        Connection::Transaction transaction(DM1->DTB_DICCIONARIO);
-        Field &dGlyph = distinctions.fieldByName(QStringLiteral("Id_glifo"));
-        Field &dSet = distinctions.fieldByName(QStringLiteral("Id_usuario"));
-        Field &dFeature = distinctions.fieldByName(QStringLiteral("Id_attribute"));
-        distinctions.first();
-        while (!distinctions.eof()) {
-            if (dSet.asInteger() == set && dGlyph.asInteger() == glyph)
-                distinctions.deleteRecord();
-            else
-                distinctions.next();
-        }
-        for (int i = 0; i < LB2->count(); ++i) {
-            if (!features.locate(QStringLiteral("Id_usuario;Attribute"), {set, LB2->item(i)->text()}))
-                continue; // no feature of this set
-            const qint32 feature = features.fieldByName(QStringLiteral("Id_attribute")).asInteger();
-            if (distinctions.locate(QStringLiteral("Id_usuario;Id_attribute;Id_glifo"),
-                                    {set, feature, glyph}))
-                continue; // written already
-            distinctions.insert();
-            dGlyph.setAsInteger(glyph);
-            dFeature.setAsInteger(feature);
-            dSet.setAsInteger(set);
-            distinctions.post();
-        }
-        transaction.commit();
-    }
+    QStringList names;
+    for (int i = 0; i < LB2->count(); ++i)
+        names.append(LB2->item(i)->text());
+    DM1->replaceGlyphFeatures(glyph, found->id, names);
     showMessage(MainMessages::Stored);
 }
 

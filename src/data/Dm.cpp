@@ -208,6 +208,49 @@ QStringList TDM1::glyphFeatureTexts()
     return texts;
 }
 
+QStringList TDM1::featuresOfSet(qint32 featureSet)
+{
+    Field &owner = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Id_usuario"));
+    Field &attribute = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Attribute"));
+    QStringList texts;
+    TBL_ATTRIBUTES.first();
+    while (!TBL_ATTRIBUTES.eof()) {
+        if (owner.asInteger() == featureSet)
+            texts.append(attribute.asString());
+        TBL_ATTRIBUTES.next();
+    }
+    return texts;
+}
+
+void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringList &names)
+{
+    Connection::Transaction transaction(DTB_DICCIONARIO);
+    Field &dGlyph = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_glifo"));
+    Field &dSet = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_usuario"));
+    Field &dFeature = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_attribute"));
+    TBL_DISTINCTION.first();
+    while (!TBL_DISTINCTION.eof()) {
+        if (dSet.asInteger() == featureSet && dGlyph.asInteger() == glyph)
+            TBL_DISTINCTION.deleteRecord();
+        else
+            TBL_DISTINCTION.next();
+    }
+    for (const QString &name : names) {
+        if (!TBL_ATTRIBUTES.locate(QStringLiteral("Id_usuario;Attribute"), {featureSet, name}))
+            continue; // no feature of this set
+        const qint32 feature = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Id_attribute")).asInteger();
+        if (TBL_DISTINCTION.locate(QStringLiteral("Id_usuario;Id_attribute;Id_glifo"),
+                                   {featureSet, feature, glyph}))
+            continue; // written already
+        TBL_DISTINCTION.insert();
+        dGlyph.setAsInteger(glyph);
+        dFeature.setAsInteger(feature);
+        dSet.setAsInteger(featureSet);
+        TBL_DISTINCTION.post();
+    }
+    transaction.commit();
+}
+
 void TDM1::openGallery()
 {
     Query_General.close();

@@ -69,6 +69,14 @@ public:
     QStringList glyphFeatureTexts();
     static QStringList glyphFeatureQueryText(qint32 glyph, qint32 featureSet);
 
+    // The Attribute of every feature of featureSet, read from TBL_ATTRIBUTES in its stored order.
+    QStringList featuresOfSet(qint32 featureSet);
+    // Replaces the features glyph shows under featureSet in TBL_DISTINCTION by the features named, in the
+    // order given: a name that is no feature of the set is skipped, one named twice is written once, and
+    // of two features with the same text the first in table order is taken. All or nothing: after an
+    // error the stored features are as they were. Leaves QueryDM alone.
+    void replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringList &names);
+
     // Closes Query_General, sets the gallery text, prepares, opens it and goes to its first row.
     void openGallery();
 
