@@ -1,5 +1,7 @@
 // How long reopening the sorted glyph list takes on a large dictionary, with the picture column and
-// without it. The layer reads pictures when they are shown, so the two should cost about the same.
+// without it: close, prepare, open (which fetches every row) and one move to the last row. No picture and
+// no calculated field is read, as none is shown; the layer fetches pictures only when one is read, so the
+// two should cost about the same. Scrolling, and the pictures it shows, are not measured.
 #include "SyntheticDictionary.h"
 
 #include "Dm.h"
@@ -68,7 +70,7 @@ int main(int argc, char *argv[])
             query.close();
             query.prepare();
             query.open();
-            query.last(); // walk the cursor to the end, as a user scrolling the grid would
+            query.last();
         };
     };
     reopen(withPicture)(); // warm the file cache for both
