@@ -46,4 +46,12 @@ version="$("$prefix/bin/orvanel" --version)" || fail "--version exits with $?"
 "$prefix/bin/orvanel" --data "$demo" --screenshot "$prefix/main.png" 2>/dev/null ||
     fail "the installed program does not start on the installed demo"
 [ -s "$prefix/main.png" ] || fail "the installed program rendered nothing"
+
+# Installing again keeps a demo that changed since, as features saved in it would change it.
+printf 'saved' >>"$demo/diccionario.sqlite"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+[ "$(tail -c 5 "$demo/diccionario.sqlite")" = saved ] || fail "a new install replaced a changed demo"
+rm "$demo/diccionario.sqlite"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+cmp -s "$demo/diccionario.sqlite" "$build/sample/diccionario.sqlite" || fail "a new install left no demo"
 echo "installed and checked: $prefix"
