@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "Dialogs.h"
 #include "Diccionario.h"
+#include "DictionaryFolder.h"
 #include "Dm.h"
 #include "FRM_Attrib.h"
 #include "GuardedApplication.h"
@@ -75,10 +76,12 @@ int runOrvanel(int argc, char *argv[])
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvanel"));
     QApplication::setApplicationDisplayName(QStringLiteral("ORVANEL"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVANEL_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A dictionary of Maya hieroglyphs."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption data(QStringLiteral("data"),
                                   QStringLiteral("The dictionary folder, holding diccionario.sqlite "
                                                  "(default: the working directory)."),
@@ -91,11 +94,12 @@ int runOrvanel(int argc, char *argv[])
     parser.addOption(data);
     parser.addOption(screenshot);
     parser.process(app);
+    const QString folder = startFolder(parser.value(data), parser.isSet(data), onScreen());
 
     QString failure;
     bool failed = false;
     try {
-        createInstances(parser.value(data));
+        createInstances(folder);
     } catch (const DatabaseError &error) {
         failed = true;
         failure = error.message();

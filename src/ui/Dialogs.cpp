@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -71,6 +72,12 @@ void WidgetDialogs::error(const QString &text)
     QMessageBox::critical(QApplication::activeWindow(), defaultTitle(), text);
 }
 
+QString WidgetDialogs::chooseFolder(const QString &caption, const QString &start)
+{
+    const ArrowWhileShown arrow;
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
+}
+
 Dialogs::Answer ScriptedDialogs::message(const QString &caption, const QString &text, Buttons buttons,
                                          Icon icon)
 {
@@ -117,4 +124,14 @@ QList<ScriptedDialogs::Shown> ScriptedDialogs::errors() const
             found.append(box);
     }
     return found;
+}
+
+QString ScriptedDialogs::chooseFolder(const QString &caption, const QString &start)
+{
+    m_folderRequests.append({caption, start});
+    if (m_folders.empty())
+        return {};
+    const QString folder = m_folders.front();
+    m_folders.pop();
+    return folder;
 }

@@ -46,6 +46,8 @@ public:
     virtual WaitCursor wait() = 0;
     // The application's error box.
     virtual void error(const QString &text) = 0;
+    // The platform's folder chooser, opening at start; empty when cancelled.
+    virtual QString chooseFolder(const QString &caption, const QString &start) = 0;
 };
 
 // The service in use; the program installs the real one, tests a scripted one.
@@ -62,6 +64,7 @@ public:
     int showModal(QDialog &dialog) override;
     WaitCursor wait() override;
     void error(const QString &text) override;
+    QString chooseFolder(const QString &caption, const QString &start) override;
 };
 
 // Records every box and answers from a queue (OK, or Cancel for a question, when the queue is empty).
@@ -82,6 +85,16 @@ public:
     int showModal(QDialog &dialog) override;
     WaitCursor wait() override;
     void error(const QString &text) override;
+    // Records the request and answers the next queued folder; none queued cancels.
+    QString chooseFolder(const QString &caption, const QString &start) override;
+
+    struct FolderRequest
+    {
+        QString caption;
+        QString start;
+    };
+    void chooseNextFolder(const QString &folder) { m_folders.push(folder); }
+    const QList<FolderRequest> &folderRequests() const { return m_folderRequests; }
 
     void answerNext(Answer answer) { m_answers.push(answer); }
     // What the user does while the next modal dialog is shown; the dialog closes afterwards unless the
@@ -102,4 +115,6 @@ private:
     QStringList m_modals;
     int m_waitDepth = 0;
     int m_waitCount = 0;
+    std::queue<QString> m_folders;
+    QList<FolderRequest> m_folderRequests;
 };

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Whether folder holds a dictionary the program can open.
+bool holdsDictionary(const QString &folder);
+
+// Where the demo dictionary is installed, for a program installed in programFolder.
+QString installedDemoFolder(const QString &programFolder);
+
+// The folder to start on. When none was given and folder holds no dictionary, a user who can be asked
+// chooses one, starting at the installed demo; cancelling keeps folder, and so its error.
+QString startFolder(const QString &folder, bool given, bool canAsk);
