@@ -81,16 +81,17 @@ std::vector<Dataset::Row> Query::fetchRows()
 {
     if (!m_prepared)
         prepare();
+    const SqlText::BindableText text = SqlText::bindable(m_executedSql);
     QSqlQuery query(connection().database());
     query.setForwardOnly(true);
-    if (!query.prepare(m_executedSql))
+    if (!query.prepare(text.sql))
         throw DatabaseError(engineText(query.lastError()));
     // Values stay set across changes of the text; a placeholder without one is an error, not NULL.
-    for (const QString &name : SqlText::placeholders(m_executedSql)) {
+    for (const QString &name : text.names) {
         const auto value = m_params.constFind(name);
         if (value == m_params.constEnd())
             fail(QStringLiteral("No value for the parameter '%1'").arg(name.mid(1)));
-        query.bindValue(name, *value);
+        query.addBindValue(*value);
     }
     if (!query.exec())
         throw DatabaseError(engineText(query.lastError()));

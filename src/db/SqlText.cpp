@@ -1,5 +1,7 @@
 #include "SqlText.h"
 
+#include <algorithm>
+
 namespace SqlText {
 
 namespace {
@@ -115,15 +117,32 @@ std::vector<Token> tokenize(const QString &sql)
     return tokens;
 }
 
-QStringList placeholders(const QString &sql)
+BindableText bindable(const QString &sql)
 {
-    QStringList names;
+    BindableText result;
+    qsizetype copied = 0;
+    // What lies between tokens is blanks and comments; a stretch holding a comment becomes one blank.
+    const auto copyGapUpTo = [&](qsizetype at) {
+        const QStringView gap = QStringView(sql).mid(copied, at - copied);
+        const bool blank = std::all_of(gap.begin(), gap.end(), [](QChar c) { return c.isSpace(); });
+        if (blank)
+            result.sql += gap;
+        else
+            result.sql += QLatin1Char(' ');
+    };
     for (const Token &token : tokenize(sql)) {
+        copyGapUpTo(token.start);
         if (token.kind == TokenKind::Parameter && token.text.startsWith(QLatin1Char(':')) &&
-            isWordStart(token.text.at(1)) && !names.contains(token.text))
-            names.append(token.text);
+            isWordStart(token.text.at(1))) {
+            result.sql += QLatin1Char('?');
+            result.names.append(token.text);
+        } else {
+            result.sql += QStringView(sql).mid(token.start, token.end - token.start);
+        }
+        copied = token.end;
     }
-    return names;
+    copyGapUpTo(sql.size());
+    return result;
 }
 
 } // namespace SqlText

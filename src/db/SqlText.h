@@ -32,8 +32,15 @@ struct Token
 // the end of the text.
 std::vector<Token> tokenize(const QString &sql);
 
-// The :name placeholders, each once, in the order of first appearance; none inside a string, a quoted
-// name or a comment.
-QStringList placeholders(const QString &sql);
+// The text as handed to Qt SQL: each comment replaced by a blank and every :name placeholder by ?, with the
+// names in the order of their places (a name used twice is listed twice), to be bound by position. Nothing
+// inside a string, a quoted name or a comment is a placeholder. Qt's own scan for names does not skip
+// comments; in this text it finds none.
+struct BindableText
+{
+    QString sql;
+    QStringList names;
+};
+BindableText bindable(const QString &sql);
 
 } // namespace SqlText

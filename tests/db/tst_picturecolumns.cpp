@@ -36,6 +36,13 @@ void TestPictureColumns::pictureColumnPlan_data()
         << "SELECT \"items\".rowid AS \"pic\" FROM items WHERE name = "
            "'pic, FROM x'"
         << "items";
+    QTest::newRow("a comment that looks like a column")
+        << "SELECT pic /* , name FROM x */ FROM items -- , other"
+        << "SELECT \"items\".rowid AS \"pic\" /* , name FROM x */ FROM items -- , other"
+        << "items";
+    QTest::newRow("quoted names") << "SELECT \"i\".\"pic\" FROM \"items\" AS \"i\""
+                                  << "SELECT \"i\".rowid AS \"pic\" FROM \"items\" AS \"i\""
+                                  << "items";
     QTest::newRow("an expression keeps its bytes") << "SELECT coalesce(pic, x'00') AS pic FROM items"
                                                    << ""
                                                    << "";

@@ -16,6 +16,7 @@ private slots:
     void picturesAreReadOnDemand();
     void boundTextIsNeverSql();
     void parametersSurviveTextChangesAndMustBeSet();
+    void onlyRealPlaceholdersNeedValues();
 };
 
 void TestQuery::declaredFieldMissingFails()
@@ -128,6 +129,18 @@ void TestQuery::parametersSurviveTextChangesAndMustBeSet()
     const QString message = errorOf([&] { other.open(); });
     QVERIFY2(!message.isNull(), "no error");
     QVERIFY2(message.contains(QStringLiteral("'missing'")), qPrintable(message));
+}
+
+void TestQuery::onlyRealPlaceholdersNeedValues()
+{
+    Fixture db;
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id AS \"at:noon\" FROM items -- only :text is a placeholder"),
+                  QStringLiteral("WHERE name = :text /* not :this */ AND name <> 'x:y'")});
+    query.setParam(QStringLiteral("text"), QStringLiteral("K'in"));
+    QCOMPARE(errorOf([&] { query.open(); }), QString());
+    QCOMPARE(query.recordCount(), 1);
+    QCOMPARE(query.fieldByName(QStringLiteral("at:noon")).asInteger(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestQuery)
