@@ -22,6 +22,7 @@ struct Token
     qsizetype end;   // one past the last character
     int depth;       // parenthesis depth at the token
 
+    // A bare word equal to word in any letter case; a quoted name is never a keyword.
     bool isWord(const char *word) const;
     bool isPunct(char c) const;
     bool isName() const { return kind == TokenKind::Word || kind == TokenKind::QuotedName; }
