@@ -2,7 +2,7 @@
 
 #include "DatabaseError.h"
 #include "Dataset.h"
-#include "Table.h"
+#include "SqlText.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -142,11 +142,8 @@ void Connection::rollback()
 {
     m_pictureCache.clear();
     database().rollback();
-    // Tables hold the rows they read; after a rollback those may differ from what is stored.
-    for (Dataset *dataset : std::as_const(m_datasets)) {
-        if (dataset->isOpen() && dynamic_cast<Table *>(dataset))
-            dataset->refresh();
-    }
+    for (Dataset *dataset : std::as_const(m_datasets))
+        dataset->afterRollback();
 }
 
 QByteArray Connection::readPicture(const QString &table, const QString &column, qint64 rowid)
@@ -155,11 +152,9 @@ QByteArray Connection::readPicture(const QString &table, const QString &column, 
         if (cached.rowid == rowid && cached.table == table && cached.column == column)
             return cached.bytes;
     }
-    const auto quoted = [](QString name) {
-        return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    };
-    QSqlQuery query =
-        exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoted(column), quoted(table)), {rowid});
+    QSqlQuery query = exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                               .arg(SqlText::quoted(column), SqlText::quoted(table)),
+                           {rowid});
     ++m_pictureReads;
     QByteArray bytes = query.next() ? query.value(0).toByteArray() : QByteArray();
     m_pictureCache.push_front({table, column, rowid, bytes});

@@ -36,7 +36,7 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     QSqlDatabase database() const;
 
-    // Rolls back on destruction unless committed. A rollback re-reads the open datasets.
+    // Rolls back on destruction unless committed; open tables then read their rows again.
     class Transaction
     {
     public:
@@ -59,10 +59,12 @@ public:
     // Column names of a base table, empty when there is no such table.
     QStringList tableColumns(const QString &table);
 
+private:
+    friend class Dataset;
+
     void registerDataset(Dataset *dataset);
     void unregisterDataset(Dataset *dataset);
 
-private:
     struct CachedPicture
     {
         QString table;

@@ -4,6 +4,8 @@
 #include "DataSource.h"
 #include "DatabaseError.h"
 
+#include <algorithm>
+
 Dataset::Dataset(Connection &connection, QString name) : m_connection(&connection), m_name(std::move(name))
 {
     m_connection->registerDataset(this);
@@ -56,14 +58,53 @@ void Dataset::close()
 void Dataset::refresh()
 {
     requireOpen();
-    if (m_state == State::Insert) { // what was being inserted is dropped, never stored by a re-read
-        m_insertRow = Row();
-        m_state = State::Browse;
-    }
+    dropInsert(); // what was being inserted is never stored by a re-read
     const int keep = m_current;
     m_rows = fetchRows();
     m_current = m_rows.empty() ? -1 : std::min(std::max(keep, 0), int(m_rows.size()) - 1);
     m_eof = m_bof = m_rows.empty();
+    notifyDataChanged();
+}
+
+void Dataset::beginInsert()
+{
+    m_insertRow = Row();
+    for (int f = 0; f < fieldCount(); ++f)
+        m_insertRow.values.append(QVariant());
+    m_state = State::Insert;
+}
+
+void Dataset::endInsert(Row stored)
+{
+    auto at = std::upper_bound(m_rows.begin(), m_rows.end(), stored.rowid,
+                               [](qint64 rowid, const Row &row) { return rowid < row.rowid; });
+    at = m_rows.insert(at, std::move(stored));
+    m_current = int(at - m_rows.begin());
+    m_eof = m_bof = false;
+    m_insertRow = Row();
+    m_state = State::Browse;
+    notifyDataChanged();
+}
+
+void Dataset::dropInsert()
+{
+    if (m_state != State::Insert)
+        return;
+    m_insertRow = Row();
+    m_state = State::Browse;
+}
+
+void Dataset::removeCurrentRow()
+{
+    const bool wasLast = m_current == int(m_rows.size()) - 1;
+    m_rows.erase(m_rows.begin() + m_current);
+    if (m_rows.empty()) {
+        m_current = -1;
+        m_eof = m_bof = true;
+    } else if (wasLast) {
+        m_current = int(m_rows.size()) - 1;
+        m_eof = true; // a read loop that deletes as it goes ends here
+    }
     notifyDataChanged();
 }
 

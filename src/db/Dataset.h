@@ -84,16 +84,7 @@ public:
     void attach(DataSource *source);
     void detach(DataSource *source);
 
-    // Used by Field: the active row's values.
-    QVariant activeValue(int field);
-    QByteArray activePicture(int field);
-    void setActiveValue(int field, const QVariant &value);
-    // The connection is going away before the dataset.
-    void forgetConnection();
-
 protected:
-    enum class State { Inactive, Browse, Insert };
-
     struct Row
     {
         QVariantList values;
@@ -101,7 +92,8 @@ protected:
         bool calculated = false;
     };
 
-    // Where a picture column's bytes are read from when they are not carried in the row.
+    // Where a picture column's bytes are read from when they are not carried in the row: the row's value
+    // is then the rowid of the row in that table.
     struct PictureSource
     {
         QString table;
@@ -117,28 +109,54 @@ protected:
     bool hasFields() const { return !m_fields.empty(); }
     void requireOpen() const;
     [[noreturn]] void fail(const QString &what) const;
-    void notifyDataChanged();
-    void notifyScrolled();
 
-    std::vector<Row> m_rows;
-    int m_current = -1;
-    State m_state = State::Inactive;
-    Row m_insertRow;
-    bool m_eof = true;
-    bool m_bof = true;
+    // A new row of nulls that fields write until it is stored or dropped.
+    void beginInsert();
+    bool inserting() const { return m_state == State::Insert; }
+    const Row &insertRow() const { return m_insertRow; }
+    // Ends the insert: stored joins the rows in rowid order and becomes the current row.
+    void endInsert(Row stored);
+    // Ends the insert without keeping the row.
+    void dropInsert();
+    qint64 rowidAt(int row) const { return m_rows.at(std::size_t(row)).rowid; }
+    // The following row becomes current; after the last row, the previous one, at end-of-data.
+    void removeCurrentRow();
 
 private:
+    friend class Connection;
+    friend class Field;
+
+    enum class State { Inactive, Browse, Insert };
+
+    // Called by the connection after it rolled back: rows read before may differ from what is stored.
+    virtual void afterRollback() {}
+    // The connection is going away before the dataset.
+    void forgetConnection();
+
+    // The active row's values, for Field.
+    QVariant activeValue(int field);
+    QByteArray activePicture(int field);
+    void setActiveValue(int field, const QVariant &value);
+
     Row *activeRow();
     void ensureCalculated(int row);
     QByteArray pictureOf(Row &row, int field);
     void fireBeforeScroll();
     void fireAfterScroll();
+    void notifyDataChanged();
+    void notifyScrolled();
     bool matches(int row, const QList<Field *> &keyFields, const QVariantList &values, bool partial);
 
     Connection *m_connection;
     QString m_name;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::optional<PictureSource>> m_pictureSources;
+    std::vector<Row> m_rows;
+    int m_current = -1;
+    State m_state = State::Inactive;
+    Row m_insertRow;
+    bool m_eof = true;
+    bool m_bof = true;
     int m_calcRow = -1;
     int m_disableCount = 0;
     Handler m_beforeScroll;

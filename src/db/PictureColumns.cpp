@@ -1,114 +1,18 @@
 #include "PictureColumns.h"
 
+#include "SqlText.h"
+
 #include <QSet>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+using SqlText::Token;
+using SqlText::TokenKind;
+using Tokens = std::vector<Token>;
+
 namespace {
-
-enum class Kind { Word, QuotedName, String, Number, Punct, Parameter };
-
-struct Token
-{
-    Kind kind;
-    QString text; // for names: the name without quotes
-    qsizetype start;
-    qsizetype end; // one past the last character
-    int depth;     // parenthesis depth at the token
-};
-
-bool isWordStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
-
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
-
-std::vector<Token> tokenize(const QString &sql)
-{
-    std::vector<Token> tokens;
-    int depth = 0;
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = close < 0 ? n : close + 2;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
-                   c == QLatin1Char('[')) {
-            const QChar closing = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            qsizetype j = i + 1;
-            QString text;
-            while (j < n) {
-                if (sql.at(j) == closing) {
-                    if (closing != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == closing) {
-                        text += closing;
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                text += sql.at(j++);
-            }
-            const Kind kind = c == QLatin1Char('\'') ? Kind::String : Kind::QuotedName;
-            tokens.push_back({kind, text, i, std::min(j + 1, n), depth});
-            i = j + 1;
-        } else if (isWordStart(c)) {
-            qsizetype j = i;
-            while (j < n && isWordChar(sql.at(j)))
-                ++j;
-            tokens.push_back({Kind::Word, sql.mid(i, j - i), i, j, depth});
-            i = j;
-        } else if (c.isDigit()) {
-            qsizetype j = i;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('.')))
-                ++j;
-            tokens.push_back({Kind::Number, sql.mid(i, j - i), i, j, depth});
-            i = j;
-        } else if ((c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('?')) && i + 1 < n &&
-                   isWordChar(sql.at(i + 1))) {
-            qsizetype j = i + 1;
-            while (j < n && isWordChar(sql.at(j)))
-                ++j;
-            tokens.push_back({Kind::Parameter, sql.mid(i, j - i), i, j, depth});
-            i = j;
-        } else {
-            if (c == QLatin1Char(')'))
-                --depth;
-            tokens.push_back({Kind::Punct, QString(c), i, i + 1, depth});
-            if (c == QLatin1Char('('))
-                ++depth;
-            ++i;
-        }
-    }
-    return tokens;
-}
-
-bool isWord(const Token &t, const char *word)
-{
-    return t.kind == Kind::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
-bool isPunct(const Token &t, char c)
-{
-    return t.kind == Kind::Punct && t.text == QLatin1Char(c);
-}
-
-bool isName(const Token &t)
-{
-    return t.kind == Kind::Word || t.kind == Kind::QuotedName;
-}
 
 const QSet<QString> &reservedWords()
 {
@@ -126,8 +30,13 @@ const QSet<QString> &reservedWords()
 
 bool isAliasToken(const Token &t)
 {
-    return t.kind == Kind::QuotedName ||
-           (t.kind == Kind::Word && !reservedWords().contains(t.text.toLower()));
+    return t.kind == TokenKind::QuotedName ||
+           (t.kind == TokenKind::Word && !reservedWords().contains(t.text.toLower()));
+}
+
+bool isAnyWord(const Token &t, std::initializer_list<const char *> words)
+{
+    return std::any_of(words.begin(), words.end(), [&](const char *word) { return t.isWord(word); });
 }
 
 struct SelectItem
@@ -143,40 +52,166 @@ struct TableRef
 {
     QString table;
     QString alias; // empty when none
+
+    const QString &visibleName() const { return alias.isEmpty() ? table : alias; }
 };
 
-std::optional<SelectItem> readItem(const std::vector<Token> &t, std::size_t from, std::size_t to)
+struct Replacement
+{
+    qsizetype start;
+    qsizetype end;
+    QString text;
+};
+
+// An optional alias at t[i] ("AS name" or a bare name); i moves past it.
+QString readAlias(const Tokens &t, std::size_t &i, std::size_t to)
+{
+    if (i < to && t[i].isWord("as") && i + 1 < to && isAliasToken(t[i + 1])) {
+        i += 2;
+        return t[i - 1].text;
+    }
+    if (i < to && isAliasToken(t[i]))
+        return t[i++].text;
+    return {};
+}
+
+// One item of the select list, the tokens [from, to).
+std::optional<SelectItem> readItem(const Tokens &t, std::size_t from, std::size_t to)
 {
     if (from >= to)
         return std::nullopt;
     SelectItem item{t[from].start, t[to - 1].end, {}, {}, {}};
     std::size_t i = from;
-    if (!isName(t[i]))
+    if (!t[i].isName())
         return item;
     QString first = t[i].text;
     ++i;
-    if (i < to && isPunct(t[i], '.')) {
-        if (i + 1 >= to || !isName(t[i + 1]))
+    if (i < to && t[i].isPunct('.')) {
+        if (i + 1 >= to || !t[i + 1].isName())
             return item;
         item.qualifier = first;
         first = t[i + 1].text;
         i += 2;
     }
-    QString alias;
-    if (i < to && isWord(t[i], "as")) {
-        if (i + 1 >= to || !isAliasToken(t[i + 1]))
-            return item;
-        alias = t[i + 1].text;
-        i += 2;
-    } else if (i < to && isAliasToken(t[i])) {
-        alias = t[i].text;
-        ++i;
-    }
+    if (i < to && t[i].isWord("as") && (i + 1 >= to || !isAliasToken(t[i + 1])))
+        return item;
+    const QString alias = readAlias(t, i, to);
     if (i != to)
         return item; // an expression, not a plain column
     item.column = first;
     item.resultName = alias.isEmpty() ? first : alias;
     return item;
+}
+
+// The index of the only select at the outer level; none for compound selects, WITH and VALUES.
+std::optional<std::size_t> outerSelect(const Tokens &t)
+{
+    std::optional<std::size_t> select;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].depth != 0)
+            continue;
+        if (t[i].isWord("select")) {
+            if (select)
+                return std::nullopt;
+            select = i;
+        } else if (isAnyWord(t[i], {"with", "union", "except", "intersect", "values"})) {
+            return std::nullopt;
+        }
+    }
+    return select;
+}
+
+// The items of the select list that starts after `select`, and the index of its FROM; none without FROM.
+std::optional<std::pair<std::vector<SelectItem>, std::size_t>> selectList(const Tokens &t, std::size_t select)
+{
+    std::size_t i = select + 1;
+    if (i < t.size() && isAnyWord(t[i], {"distinct", "all"}))
+        ++i;
+    std::vector<SelectItem> items;
+    for (std::size_t itemStart = i; i < t.size(); ++i) {
+        if (t[i].depth != 0)
+            continue;
+        const bool atFrom = t[i].isWord("from");
+        if (atFrom || t[i].isPunct(',')) {
+            if (auto item = readItem(t, itemStart, i))
+                items.push_back(*item);
+            itemStart = i + 1;
+            if (atFrom)
+                return std::make_pair(std::move(items), i);
+        }
+    }
+    return std::nullopt;
+}
+
+// The tables of the FROM clause at `from`, with their aliases; none when one is not a plain table.
+std::optional<std::vector<TableRef>> fromTables(const Tokens &t, std::size_t from)
+{
+    std::vector<TableRef> tables;
+    bool expectTable = true;
+    bool skipping = false; // inside a join condition
+    for (std::size_t i = from + 1; i < t.size(); ++i) {
+        const Token &tok = t[i];
+        if (tok.depth != 0)
+            continue;
+        if (isAnyWord(tok, {"where", "group", "order", "limit", "having", "window"}) || tok.isPunct(';'))
+            break;
+        if (tok.isPunct(',') || tok.isWord("join")) {
+            expectTable = true;
+            skipping = false;
+            continue;
+        }
+        if (skipping || isAnyWord(tok, {"inner", "left", "right", "full", "outer", "cross", "natural"}))
+            continue;
+        if (isAnyWord(tok, {"on", "using"})) {
+            skipping = true;
+            continue;
+        }
+        if (!expectTable)
+            continue;
+        if (!tok.isName())
+            return std::nullopt; // a sub-select or something else this does not read
+        TableRef ref{tok.text, {}};
+        std::size_t j = i + 1;
+        if (j + 1 < t.size() && t[j].isPunct('.') && t[j + 1].isName()) {
+            ref.table = t[j + 1].text;
+            j += 2;
+        }
+        ref.alias = readAlias(t, j, t.size());
+        tables.push_back(ref);
+        i = j - 1;
+        expectTable = false;
+    }
+    return tables;
+}
+
+// The one table the item's column comes from; none when it is not certain.
+const TableRef *sourceOf(const SelectItem &item, const std::vector<TableRef> &tables,
+                         const std::function<QStringList(const QString &table)> &columnsOf)
+{
+    const auto holds = [&](const TableRef &ref) {
+        return columnsOf(ref.table).contains(item.column, Qt::CaseInsensitive);
+    };
+    if (!item.qualifier.isEmpty()) {
+        const TableRef *source = nullptr;
+        for (const TableRef &ref : tables) {
+            if (ref.visibleName().compare(item.qualifier, Qt::CaseInsensitive) == 0)
+                source = &ref;
+        }
+        return source && holds(*source) ? source : nullptr;
+    }
+    const auto holder = std::find_if(tables.begin(), tables.end(), holds);
+    if (holder == tables.end() || std::find_if(holder + 1, tables.end(), holds) != tables.end())
+        return nullptr;
+    return &*holder;
+}
+
+QString applied(QString sql, std::vector<Replacement> replacements)
+{
+    std::sort(replacements.begin(), replacements.end(),
+              [](const Replacement &a, const Replacement &b) { return a.start > b.start; });
+    for (const Replacement &r : replacements)
+        sql.replace(r.start, r.end - r.start, r.text);
+    return sql;
 }
 
 } // namespace
@@ -187,99 +222,14 @@ PictureColumnPlan planPictureColumns(const QString &sql, const QStringList &pict
     PictureColumnPlan plan{sql, {}};
     if (pictureFields.isEmpty())
         return plan;
-    const std::vector<Token> t = tokenize(sql);
-
-    // Exactly one select at the outer level.
-    std::size_t select = t.size();
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i].depth != 0)
-            continue;
-        if (isWord(t[i], "select")) {
-            if (select != t.size())
-                return plan;
-            select = i;
-        } else if (isWord(t[i], "with") || isWord(t[i], "union") || isWord(t[i], "except") ||
-                   isWord(t[i], "intersect") || isWord(t[i], "values")) {
-            return plan;
-        }
-    }
-    if (select == t.size())
+    const Tokens t = SqlText::tokenize(sql);
+    const auto select = outerSelect(t);
+    const auto list = select ? selectList(t, *select) : std::nullopt;
+    const auto tables = list ? fromTables(t, list->second) : std::nullopt;
+    if (!tables)
         return plan;
 
-    std::size_t i = select + 1;
-    if (i < t.size() && (isWord(t[i], "distinct") || isWord(t[i], "all")))
-        ++i;
-    std::vector<SelectItem> items;
-    std::size_t itemStart = i;
-    std::size_t from = t.size();
-    for (; i < t.size(); ++i) {
-        if (t[i].depth != 0)
-            continue;
-        const bool atFrom = isWord(t[i], "from");
-        if (atFrom || isPunct(t[i], ',')) {
-            if (auto item = readItem(t, itemStart, i))
-                items.push_back(*item);
-            itemStart = i + 1;
-            if (atFrom) {
-                from = i;
-                break;
-            }
-        }
-    }
-    if (from == t.size())
-        return plan;
-
-    // The tables of the FROM clause, with their aliases.
-    std::vector<TableRef> tables;
-    bool expectTable = true;
-    bool skipping = false;
-    for (i = from + 1; i < t.size(); ++i) {
-        const Token &tok = t[i];
-        if (tok.depth != 0)
-            continue;
-        if (isWord(tok, "where") || isWord(tok, "group") || isWord(tok, "order") || isWord(tok, "limit") ||
-            isWord(tok, "having") || isWord(tok, "window") || isPunct(tok, ';'))
-            break;
-        if (isPunct(tok, ',') || isWord(tok, "join")) {
-            expectTable = true;
-            skipping = false;
-            continue;
-        }
-        if (skipping || isWord(tok, "inner") || isWord(tok, "left") || isWord(tok, "right") ||
-            isWord(tok, "full") || isWord(tok, "outer") || isWord(tok, "cross") || isWord(tok, "natural"))
-            continue;
-        if (isWord(tok, "on") || isWord(tok, "using")) {
-            skipping = true;
-            continue;
-        }
-        if (!expectTable)
-            continue;
-        if (!isName(tok))
-            return plan; // a sub-select or something else this does not read
-        TableRef ref{tok.text, {}};
-        std::size_t j = i + 1;
-        if (j + 1 < t.size() && isPunct(t[j], '.') && isName(t[j + 1])) {
-            ref.table = t[j + 1].text;
-            j += 2;
-        }
-        if (j < t.size() && isWord(t[j], "as") && j + 1 < t.size() && isAliasToken(t[j + 1])) {
-            ref.alias = t[j + 1].text;
-            j += 2;
-        } else if (j < t.size() && isAliasToken(t[j])) {
-            ref.alias = t[j].text;
-            ++j;
-        }
-        tables.push_back(ref);
-        i = j - 1;
-        expectTable = false;
-    }
-
-    struct Replacement
-    {
-        qsizetype start;
-        qsizetype end;
-        QString text;
-    };
+    const std::vector<SelectItem> &items = list->first;
     std::vector<Replacement> replacements;
     for (const QString &wanted : pictureFields) {
         const auto item = std::find_if(items.begin(), items.end(), [&](const SelectItem &it) {
@@ -287,40 +237,14 @@ PictureColumnPlan planPictureColumns(const QString &sql, const QStringList &pict
         });
         if (item == items.end() || item->column.isEmpty())
             continue;
-        const TableRef *source = nullptr;
-        if (!item->qualifier.isEmpty()) {
-            for (const TableRef &ref : tables) {
-                const QString &visible = ref.alias.isEmpty() ? ref.table : ref.alias;
-                if (visible.compare(item->qualifier, Qt::CaseInsensitive) == 0)
-                    source = &ref;
-            }
-            if (source && !columnsOf(source->table).contains(item->column, Qt::CaseInsensitive))
-                source = nullptr;
-        } else {
-            int holders = 0;
-            for (const TableRef &ref : tables) {
-                if (columnsOf(ref.table).contains(item->column, Qt::CaseInsensitive)) {
-                    source = &ref;
-                    ++holders;
-                }
-            }
-            if (holders != 1)
-                source = nullptr;
-        }
+        const TableRef *source = sourceOf(*item, *tables, columnsOf);
         if (!source)
             continue;
-        const QString visible = source->alias.isEmpty() ? source->table : source->alias;
-        QString quotedName = item->resultName;
-        quotedName.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        QString quotedVisible = visible;
-        quotedVisible.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         replacements.push_back({item->start, item->end,
-                                QStringLiteral("\"%1\".rowid AS \"%2\"").arg(quotedVisible, quotedName)});
+                                SqlText::quoted(source->visibleName()) + QStringLiteral(".rowid AS ") +
+                                    SqlText::quoted(item->resultName)});
         plan.sources.insert(item->resultName.toLower(), {source->table, item->column});
     }
-    std::sort(replacements.begin(), replacements.end(),
-              [](const Replacement &a, const Replacement &b) { return a.start > b.start; });
-    for (const Replacement &r : replacements)
-        plan.sql.replace(r.start, r.end - r.start, r.text);
+    plan.sql = applied(sql, std::move(replacements));
     return plan;
 }

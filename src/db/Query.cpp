@@ -3,8 +3,8 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "PictureColumns.h"
+#include "SqlText.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -41,21 +41,6 @@ void Query::textChanged()
 {
     close();
     m_prepared = false;
-}
-
-QStringList Query::placeholders() const
-{
-    // Names after a colon, outside quoted text.
-    static const QRegularExpression quotedText(QStringLiteral("'(?:[^']|'')*'"));
-    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
-    const QString text = QString(m_executedSql).remove(quotedText);
-    QStringList names;
-    for (auto it = placeholder.globalMatch(text); it.hasNext();) {
-        const QString name = QLatin1Char(':') + it.next().captured(1);
-        if (!names.contains(name))
-            names.append(name);
-    }
-    return names;
 }
 
 void Query::setParam(const QString &name, const QVariant &value)
@@ -96,16 +81,17 @@ std::vector<Dataset::Row> Query::fetchRows()
 {
     if (!m_prepared)
         prepare();
+    const SqlText::BindableText text = SqlText::bindable(m_executedSql);
     QSqlQuery query(connection().database());
     query.setForwardOnly(true);
-    if (!query.prepare(m_executedSql))
+    if (!query.prepare(text.sql))
         throw DatabaseError(engineText(query.lastError()));
     // Values stay set across changes of the text; a placeholder without one is an error, not NULL.
-    for (const QString &name : placeholders()) {
+    for (const QString &name : text.names) {
         const auto value = m_params.constFind(name);
         if (value == m_params.constEnd())
             fail(QStringLiteral("No value for the parameter '%1'").arg(name.mid(1)));
-        query.bindValue(name, *value);
+        query.addBindValue(*value);
     }
     if (!query.exec())
         throw DatabaseError(engineText(query.lastError()));

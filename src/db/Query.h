@@ -35,7 +35,6 @@ protected:
 
 private:
     void textChanged();
-    QStringList placeholders() const;
 
     QStringList m_lines;
     QList<FieldDef> m_declared;

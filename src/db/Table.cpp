@@ -2,19 +2,15 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "SqlText.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
+using SqlText::quoted;
 
-QString quoted(const QString &name)
-{
-    QString text = name;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+namespace {
 
 FieldDef fieldFromSchema(const QString &name, const QString &declaredType)
 {
@@ -83,21 +79,18 @@ void Table::insert()
 {
     requireOpen();
     checkBrowseMode();
-    m_insertRow = Row();
-    for (int f = 0; f < fieldCount(); ++f)
-        m_insertRow.values.append(QVariant());
-    m_state = State::Insert;
+    beginInsert();
 }
 
 void Table::post()
 {
-    if (m_state != State::Insert)
+    if (!inserting())
         fail(QStringLiteral("Dataset not in edit or insert mode"));
     QStringList names;
     QStringList marks;
     QVariantList values;
     for (int f = 0; f < fieldCount(); ++f) {
-        const QVariant &value = m_insertRow.values.at(f);
+        const QVariant &value = insertRow().values.at(f);
         if (value.isNull())
             continue;
         names.append(quoted(field(f).name()));
@@ -118,53 +111,41 @@ void Table::post()
     }
     connection().forgetPictures();
 
-    Row stored = m_insertRow;
+    Row stored = insertRow();
     stored.rowid = query.lastInsertId().toLongLong();
     for (int f = 0; f < fieldCount(); ++f) {
         if (field(f).type() == FieldType::Picture && !stored.values.at(f).isNull())
             stored.values[f] = stored.rowid;
     }
-    auto at = std::upper_bound(m_rows.begin(), m_rows.end(), stored.rowid,
-                               [](qint64 rowid, const Row &row) { return rowid < row.rowid; });
-    at = m_rows.insert(at, std::move(stored));
-    m_current = int(at - m_rows.begin());
-    m_eof = m_bof = false;
-    m_insertRow = Row();
-    m_state = State::Browse;
-    notifyDataChanged();
+    endInsert(std::move(stored));
 }
 
 void Table::cancel()
 {
-    if (m_state != State::Insert)
-        return;
-    m_insertRow = Row();
-    m_state = State::Browse;
+    dropInsert();
 }
 
 void Table::deleteRecord()
 {
     requireOpen();
     cancel();
-    if (m_rows.empty() || m_current < 0)
+    if (isEmpty() || currentRow() < 0)
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     connection().exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_tableName)),
-                      {m_rows.at(std::size_t(m_current)).rowid});
+                      {rowidAt(currentRow())});
     connection().forgetPictures();
-    const bool wasLast = m_current == int(m_rows.size()) - 1;
-    m_rows.erase(m_rows.begin() + m_current);
-    if (m_rows.empty()) {
-        m_current = -1;
-        m_eof = m_bof = true;
-    } else if (wasLast) {
-        m_current = int(m_rows.size()) - 1;
-        m_eof = true; // a read loop that deletes as it goes ends here
-    }
-    notifyDataChanged();
+    removeCurrentRow();
 }
 
 void Table::checkBrowseMode()
 {
-    if (m_state == State::Insert)
+    if (inserting())
         post();
+}
+
+void Table::afterRollback()
+{
+    // A table holds the rows it read; after a rollback those may differ from what is stored.
+    if (isOpen())
+        refresh();
 }

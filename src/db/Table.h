@@ -22,6 +22,8 @@ protected:
     void checkBrowseMode() override;
 
 private:
+    void afterRollback() override;
+
     QString m_tableName;
     QList<FieldDef> m_defs;
 };

@@ -1,0 +1,122 @@
+#include "DatabaseError.h"
+#include "DbFixture.h"
+#include "Query.h"
+#include "Table.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace DbTest;
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void closingConnectionClosesDatasets();
+    void missingFileIsNotCreated();
+    void corruptFileIsAnError();
+    void engineErrorsCarryEngineText();
+    void rollbackRestoresTableRows();
+};
+
+void TestConnection::closingConnectionClosesDatasets()
+{
+    Fixture db;
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id FROM items")});
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("items"));
+    EventLog log(query);
+    query.open();
+    table.open();
+    db.connection.open(); // already open: nothing happens
+    QVERIFY(query.isOpen());
+    log.entries.clear();
+    db.connection.close();
+    QVERIFY(!query.isOpen());
+    QVERIFY(!table.isOpen());
+    QVERIFY(log.entries.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, query.next());
+}
+
+void TestConnection::missingFileIsNotCreated()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing.sqlite"));
+    Connection connection(QStringLiteral("C"));
+    connection.setDatabaseFile(path);
+    const QString message = errorOf([&] { connection.open(); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("missing.sqlite")), qPrintable(message));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestConnection::corruptFileIsAnError()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.sqlite"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    Connection connection(QStringLiteral("C"));
+    connection.setDatabaseFile(path);
+    const QString message = errorOf([&] { connection.open(); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("not a database")), qPrintable(message));
+    QVERIFY(!connection.isOpen());
+}
+
+void TestConnection::engineErrorsCarryEngineText()
+{
+    Fixture db;
+    Table table(db.connection, QStringLiteral("TBL_GENERAL"), QStringLiteral("t_general"));
+    const QString message = errorOf([&] { table.open(); });
+    QVERIFY2(!message.isNull(), "no error");
+    QVERIFY2(message.contains(QStringLiteral("no such table: t_general")), qPrintable(message));
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELEC id FROM items")});
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, query.prepare());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, query.open());
+    QVERIFY(!query.isOpen());
+}
+
+void TestConnection::rollbackRestoresTableRows()
+{
+    Fixture db;
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("items"));
+    table.open();
+    try {
+        Connection::Transaction transaction(db.connection);
+        table.first();
+        table.deleteRecord();
+        table.insert();
+        table.fieldByName(QStringLiteral("id")).setAsInteger(3);
+        table.post(); // violates the key: the transaction is rolled back
+        transaction.commit();
+        QFAIL("no error");
+    } catch (const DatabaseError &) {
+    }
+    QCOMPARE(table.recordCount(), 4);
+    table.first();
+    QCOMPARE(table.fieldByName(QStringLiteral("id")).asInteger(), 1);
+    QSqlQuery count = db.connection.exec(QStringLiteral("SELECT count(*) FROM items"));
+    count.next();
+    QCOMPARE(count.value(0).toInt(), 4);
+
+    // An insert under way when the transaction ends is dropped, not stored by the re-read.
+    {
+        Connection::Transaction transaction(db.connection);
+        table.insert();
+        table.fieldByName(QStringLiteral("id")).setAsInteger(8);
+    }
+    QCOMPARE(table.recordCount(), 4);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, table.fieldByName(QStringLiteral("id")).setAsInteger(9));
+    QSqlQuery after = db.connection.exec(QStringLiteral("SELECT count(*) FROM items"));
+    after.next();
+    QCOMPARE(after.value(0).toInt(), 4);
+}
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"
