@@ -11,10 +11,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace {
 
@@ -159,6 +161,7 @@ private slots:
     void everySetIsNumberedFromOne();
     void setWithoutFeatures();
     void newSetIsUsableAtOnce();
+    void realModalWindowsNest();
     void rendersBothDialogs();
 };
 
@@ -557,6 +560,47 @@ void TestNewFeatureSet::newSetIsUsableAtOnce()
     p.dm().QueryDM.next();
     p.dm().QueryDM.first();
     QCOMPARE(items(p.w.LB2), (QStringList{"", "Tall"}));
+}
+
+void TestNewFeatureSet::realModalWindowsNest()
+{
+    TestDictionary d;
+    dictionary(d);
+    Program p(d.folder());
+    setDialogs(nullptr); // the program's own boxes and modal showings
+    QStringList boxes;
+    QStringList modals;
+    QDeadlineTimer deadline(10000);
+    std::function<void()> poll = [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (deadline.hasExpired()) {
+            if (modal)
+                modal->close(); // nothing may hang; the checks below then fail
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes.append(box->text());
+            box->button(QMessageBox::Ok)->click();
+        } else if (modal == FRM_attributes && !modals.contains(QStringLiteral("FRM_attributes"))) {
+            modals.append(modal->objectName());
+            type(FRM_attributes->Edit1, QStringLiteral("Tails"));
+            QTimer::singleShot(0, FRM_attributes->BitBtn1, &QPushButton::click);
+        } else if (modal == FR_Attrib && !modals.contains(QStringLiteral("FR_Attrib"))) {
+            modals.append(modal->objectName());
+            FR_Attrib->Memo1->setPlainText(QStringLiteral("Round\nTall\n"));
+            QTimer::singleShot(0, FR_Attrib->Button1, &QPushButton::click);
+        }
+        if (QApplication::activeModalWidget() || modals.size() < 2)
+            QTimer::singleShot(10, poll);
+    };
+    QTimer::singleShot(0, poll);
+    click(p.w.BitBtn4);
+    setDialogs(&p.dialogs);
+    QVERIFY(!deadline.hasExpired());
+    QCOMPARE(modals, (QStringList{"FRM_attributes", "FR_Attrib"}));
+    QCOMPARE(boxes, (QStringList{WriteDown, "The register was stored"}));
+    QVERIFY(!FRM_attributes->isVisible());
+    QVERIFY(!FR_Attrib->isVisible());
+    QCOMPARE(featuresOf(d, 3), QStringLiteral("1:Round|2:Tall"));
+    QCOMPARE(p.setNames().last(), QStringLiteral("Tails"));
 }
 
 void TestNewFeatureSet::rendersBothDialogs()
