@@ -22,9 +22,17 @@ TFRM_attributes::TFRM_attributes(QWidget *parent) : QDialog(parent)
         runGuarded([this] { BitBtn1Click(); });
         accept();
     });
-    // The box takes no more than a name can hold, and says so instead of dropping the rest unnoticed.
+    // The box takes no more than a name can hold, and says so instead of dropping the rest unnoticed;
+    // the message waits until the edit is over, and keys pressed before it shows add no second one.
+    Edit1->setMaxLength(FeatureSetNameWidth);
     connect(Edit1, &QLineEdit::inputRejected, this, [this] {
-        QTimer::singleShot(0, this, guarded([this] { showMessage(FeatureSetMessages::NameTooLong); }));
+        if (m_tooLongPending)
+            return;
+        m_tooLongPending = true;
+        QTimer::singleShot(0, this, guarded([this] {
+                               m_tooLongPending = false;
+                               showMessage(FeatureSetMessages::NameTooLong);
+                           }));
     });
 }
 

@@ -37,6 +37,7 @@ protected:
 
 private:
     FeatureSetHost m_host;
+    bool m_tooLongPending = false;
 };
 
 extern TFRM_attributes *FRM_attributes;

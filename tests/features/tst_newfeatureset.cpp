@@ -388,7 +388,7 @@ void TestNewFeatureSet::nameBoxTakesAtMostFifty()
         QTest::keyClicks(box, fifty);
         QCoreApplication::processEvents();
         afterTyping = p.texts();
-        QTest::keyClicks(box, QStringLiteral("y"));
+        QTest::keyClicks(box, QStringLiteral("yz"));
         QCoreApplication::processEvents();
         afterOneMore = p.texts();
         boxAfterTyping = box->text();
@@ -508,9 +508,7 @@ void TestNewFeatureSet::everySetIsNumberedFromOne()
         typeLines(list.Memo1, {QStringLiteral("Open")});
         click(list.Button1);
     });
-    // Each showing starts empty.
-    QVERIFY(p.nameBoxWasEmpty);
-    QVERIFY(p.memoWasEmpty);
+    QVERIFY(p.nameBoxWasEmpty); // each showing starts empty
     QCOMPARE(p.listLabel, QStringLiteral("Hands"));
     QCOMPARE(featuresOf(d, 3), QStringLiteral("1:Round|2:Tall"));
     QCOMPARE(featuresOf(d, 4), QStringLiteral("1:Open"));
@@ -531,6 +529,10 @@ void TestNewFeatureSet::setWithoutFeatures()
     QCOMPARE(items(p.w.LB2), QStringList{});
     QCOMPARE(p.w.Label3->text(), QStringLiteral("Tails"));
     QCOMPARE(p.texts(), QStringList{}); // the set is found, it only has no features
+
+    // What was left in the memo is gone at the next showing.
+    p.newSet(QStringLiteral("Hands"), [](TFR_Attrib &) {});
+    QVERIFY(p.memoWasEmpty);
 }
 
 void TestNewFeatureSet::newSetIsUsableAtOnce()
