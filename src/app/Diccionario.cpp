@@ -1,5 +1,6 @@
 #include "Diccionario.h"
 
+#include "Attributes.h"
 #include "DBCtrlGrid.h"
 #include "DBGrid.h"
 #include "DBImage.h"
@@ -79,6 +80,7 @@ void TFR_principal::connectHandlers()
     connect(BitBtn3, &QPushButton::clicked, this, guarded([this] { BitBtn3Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
+    connect(BitBtn4, &QPushButton::clicked, this, guarded([this] { BitBtn4Click(); }));
     connect(DBGrid1, &DBGrid::dblClicked, this, guarded([this] { DBGrid1DblClick(); }));
 }
 
@@ -412,4 +414,16 @@ void TFR_principal::BitBtn1Click()
 void TFR_principal::DBGrid1DblClick()
 {
     dialogs().showModal(*FR_INFORMATION);
+}
+
+void TFR_principal::BitBtn4Click()
+{
+    // The dialogs speak the language of the moment and list the stored set here, leaving CB1's text alone.
+    FRM_attributes->setHost({[this] { return language(); },
+                             [this](const QString &name) {
+                                 const QString text = CB1->currentText();
+                                 CB1->addItem(name);
+                                 CB1->setEditText(text); // the first item would have shown itself
+                             }});
+    dialogs().showModal(*FRM_attributes);
 }

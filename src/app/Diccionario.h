@@ -53,6 +53,7 @@ public:
     void BitBtn3Click();
     void BitBtn2Click();
     void BitBtn1Click();
+    void BitBtn4Click();
     void DBGrid1DblClick();
     void StoreGlyphFeatures(qint32 glyph, const QString &name);
     // What the data module's before- and after-move events of the glyph list do on this window.

@@ -259,3 +259,60 @@ void TDM1::openGallery()
     Query_General.open();
     Query_General.first();
 }
+
+namespace {
+
+void requireFits(const Field &field, const QString &text)
+{
+    if (field.width() > 0 && text.size() > field.width())
+        throw DatabaseError(QStringLiteral("\"%1\" is longer than the %2 characters %3 holds")
+                                .arg(text)
+                                .arg(field.width())
+                                .arg(field.name()));
+}
+
+} // namespace
+
+qint32 TDM1::highestFeatureSetId()
+{
+    Field &id = TBL_USUARIOS.fieldByName(QStringLiteral("Id_usuario"));
+    qint32 highest = 0;
+    TBL_USUARIOS.first();
+    while (!TBL_USUARIOS.eof()) {
+        highest = std::max(highest, id.asInteger());
+        TBL_USUARIOS.next();
+    }
+    return highest;
+}
+
+qint32 TDM1::addFeatureSet(const QString &name)
+{
+    Field &id = TBL_USUARIOS.fieldByName(QStringLiteral("Id_usuario"));
+    Field &usuario = TBL_USUARIOS.fieldByName(QStringLiteral("Usuario"));
+    requireFits(usuario, name);
+    const qint32 set = highestFeatureSetId() + 1;
+    TBL_USUARIOS.insert();
+    usuario.setAsString(name);
+    id.setAsInteger(set);
+    TBL_USUARIOS.post();
+    return set;
+}
+
+void TDM1::addFeatures(qint32 featureSet, const QStringList &texts)
+{
+    Field &set = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Id_usuario"));
+    Field &number = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Id_attribute"));
+    Field &attribute = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Attribute"));
+    for (const QString &text : texts)
+        requireFits(attribute, text);
+    Connection::Transaction transaction(DTB_DICCIONARIO);
+    for (int i = 0; i < texts.size(); ++i) {
+        TBL_ATTRIBUTES.insert();
+        set.setAsInteger(featureSet);
+        number.setAsInteger(qint32(i + 1));
+        // A blank line is a feature with an empty text, stored as such rather than as no value.
+        attribute.setAsString(texts.at(i).isNull() ? QStringLiteral("") : texts.at(i));
+        TBL_ATTRIBUTES.post();
+    }
+    transaction.commit();
+}

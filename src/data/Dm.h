@@ -80,6 +80,15 @@ public:
     // Closes Query_General, sets the gallery text, prepares, opens it and goes to its first row.
     void openGallery();
 
+    // The highest Id_usuario of t_usuarios, whatever the stored order; 0 when it is empty.
+    qint32 highestFeatureSetId();
+    // Stores a feature set named name under the highest identifier plus one and returns that identifier.
+    // A name longer than the field is refused, not cut.
+    qint32 addFeatureSet(const QString &name);
+    // Stores texts as the features of featureSet, numbered 1, 2, 3 in their order, in one transaction: on a
+    // failure none is stored. A text longer than the field is refused, not cut.
+    void addFeatures(qint32 featureSet, const QStringList &texts);
+
     const QString &folder() const { return m_folder; }
 
 private:

@@ -1,9 +1,83 @@
 #include "Attributes.h"
 
+#include "Dialogs.h"
+#include "Dm.h"
+#include "FRM_Attrib.h"
+#include "FeatureLines.h"
+#include "FeatureSetMessages.h"
+#include "Guard.h"
+
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
+
 TFRM_attributes *FRM_attributes = nullptr;
 
 TFRM_attributes::TFRM_attributes(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FRM_attributes"));
-    setWindowTitle(QStringLiteral("New user"));
+    setupUi(this);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    // A button of the kind All: the dialog ends once its click is handled, whatever the handler did.
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        runGuarded([this] { BitBtn1Click(); });
+        accept();
+    });
+    // The box takes no more than a name can hold, and says so instead of dropping the rest unnoticed;
+    // the message waits until the edit is over, and keys pressed before it shows add no second one.
+    Edit1->setMaxLength(FeatureSetNameWidth);
+    connect(Edit1, &QLineEdit::inputRejected, this, [this] {
+        if (m_tooLongPending)
+            return;
+        m_tooLongPending = true;
+        QTimer::singleShot(0, this, guarded([this] {
+                               m_tooLongPending = false;
+                               showMessage(FeatureSetMessages::NameTooLong);
+                           }));
+    });
+}
+
+int TFRM_attributes::language() const
+{
+    return m_host.language ? m_host.language() : 0;
+}
+
+void TFRM_attributes::showMessage(const FeatureSetMessage &message) const
+{
+    dialogs().message(QString::fromUtf8(message.caption), message.text(language()));
+}
+
+void TFRM_attributes::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous()) // a window restored by the window system is no new showing
+        return;
+    runGuarded([this] { FormShow(); });
+}
+
+void TFRM_attributes::FormShow()
+{
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void TFRM_attributes::BitBtn1Click()
+{
+    const QString name = Edit1->text();
+    if (name.isEmpty()) {
+        showMessage(FeatureSetMessages::EmptyName);
+        return;
+    }
+    if (name.size() > FeatureSetNameWidth) {
+        showMessage(FeatureSetMessages::NameTooLong);
+        return;
+    }
+    if (DM1->findFeatureSet(name)) {
+        showMessage(FeatureSetMessages::ExistingName);
+        return;
+    }
+    DM1->addFeatureSet(name);
+    // Only a stored set is listed: a failed write leaves the list as it was.
+    if (m_host.appendFeatureSetName)
+        m_host.appendFeatureSetName(name);
+    dialogs().showModal(*FR_Attrib);
 }

@@ -1,13 +1,21 @@
 #pragma once
 
+#include "ui_FRM_Attrib.h"
+
 #include <QDialog>
 
-// Takes the features of a new feature set, one per line.
-class TFR_Attrib : public QDialog
+// Takes the features of a new feature set, one per line, and stores them.
+class TFR_Attrib : public QDialog, public Ui::TFR_Attrib
 {
     Q_OBJECT
 public:
     explicit TFR_Attrib(QWidget *parent = nullptr);
+
+    void FormShow();
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TFR_Attrib *FR_Attrib;

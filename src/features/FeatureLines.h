@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// The most characters a feature set's name and a feature's text can hold.
+inline constexpr int FeatureSetNameWidth = 50;
+inline constexpr int FeatureTextWidth = 60;
+
+// The lines of the feature list as typed: split at line breaks only (wrapping on screen splits nothing),
+// a line break at the very end adds no empty line, and an empty text has no lines.
+QStringList featureLines(const QString &text);
+
+// The 1-based position of the first line longer than width characters; 0 when none is.
+int firstLineLongerThan(const QStringList &lines, int width);

@@ -1,0 +1,63 @@
+#include "FeatureLines.h"
+
+#include <QTest>
+
+class TestFeatureLines : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitsAtTypedBreaksOnly_data();
+    void splitsAtTypedBreaksOnly();
+    void findsTheFirstLongLine_data();
+    void findsTheFirstLongLine();
+};
+
+void TestFeatureLines::splitsAtTypedBreaksOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty text has no lines") << "" << QStringList{};
+    QTest::newRow("one line") << "Dots" << QStringList{"Dots"};
+    QTest::newRow("final break adds no line") << "Dots\n" << QStringList{"Dots"};
+    QTest::newRow("blank line between two is a feature") << "Dots\n\nBar" << QStringList{"Dots", "", "Bar"};
+    QTest::newRow("two equal lines stay two") << "Dots\nDots\n" << QStringList{"Dots", "Dots"};
+    QTest::newRow("blank line at the end stays") << "Dots\n\n" << QStringList{"Dots", ""};
+    QTest::newRow("a lone break is one empty line") << "\n" << QStringList{""};
+    QTest::newRow("blanks are kept") << "  Dots \n " << QStringList{"  Dots ", " "};
+    QTest::newRow("Windows breaks") << "Dots\r\nBar\r\n" << QStringList{"Dots", "Bar"};
+    QTest::newRow("old Mac breaks") << "Dots\rBar" << QStringList{"Dots", "Bar"};
+    QTest::newRow("editor's line separator")
+        << QString::fromUtf8("Dots\u2028Bar") << QStringList{"Dots", "Bar"};
+    QTest::newRow("a long line is one line")
+        << QString(200, QLatin1Char('x')) << QStringList{QString(200, 'x')};
+}
+
+void TestFeatureLines::splitsAtTypedBreaksOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(featureLines(text), lines);
+}
+
+void TestFeatureLines::findsTheFirstLongLine_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("position");
+    const QString sixty(60, QLatin1Char('a'));
+    const QString sixtyOne(61, QLatin1Char('a'));
+    QTest::newRow("no lines") << QStringList{} << 0;
+    QTest::newRow("60 fit") << QStringList{sixty, "", sixty} << 0;
+    QTest::newRow("second is too long") << QStringList{sixty, sixtyOne} << 2;
+    QTest::newRow("first of two too long") << QStringList{"Dots", sixtyOne, "", sixtyOne + "b"} << 2;
+    QTest::newRow("accented letters count once") << QStringList{QString(60, QChar(0xE9))} << 0;
+}
+
+void TestFeatureLines::findsTheFirstLongLine()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, position);
+    QCOMPARE(firstLineLongerThan(lines, 60), position);
+}
+
+QTEST_GUILESS_MAIN(TestFeatureLines)
+#include "tst_featurelines.moc"
