@@ -1,5 +1,6 @@
 #include "Diccionario.h"
 
+#include "Busqueda.h"
 #include "DBCtrlGrid.h"
 #include "DBGrid.h"
 #include "DBImage.h"
@@ -9,6 +10,7 @@
 #include "Dm.h"
 #include "GlyphList.h"
 #include "Guard.h"
+#include "HechosIni.h"
 #include "Informacion.h"
 #include "LanguageTable.h"
 #include "Messages.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextEdit>
 
 TFR_principal *FR_principal = nullptr;
 int FeaturesModified = 0;
@@ -52,12 +55,19 @@ TFR_principal::TFR_principal(QWidget *parent) : QMainWindow(parent)
 {
     buildForm();
     connectHandlers();
+    setIdentificationHost(this);
     // Roomier than the stored size where the screen allows, so every pane reads well.
     QSize size(1100, 720);
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
         size = size.boundedTo(screen->availableSize());
     resize(size.expandedTo(minimumSize()));
+}
+
+TFR_principal::~TFR_principal()
+{
+    if (identificationHost() == this)
+        setIdentificationHost(nullptr);
 }
 
 void TFR_principal::connectHandlers()
@@ -80,6 +90,8 @@ void TFR_principal::connectHandlers()
     connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
     connect(DBGrid1, &DBGrid::dblClicked, this, guarded([this] { DBGrid1DblClick(); }));
+    connect(BitBtn5, &QPushButton::clicked, this, guarded([this] { BitBtn5Click(); }));
+    connect(BitBtn6, &QPushButton::clicked, this, guarded([this] { BitBtn6Click(); }));
 }
 
 void TFR_principal::linkDataModule(TDM1 &dm)
@@ -447,4 +459,36 @@ void TFR_principal::BitBtn1Click()
 void TFR_principal::DBGrid1DblClick()
 {
     dialogs().showModal(*FR_INFORMATION);
+}
+
+void TFR_principal::BitBtn5Click()
+{
+    FRM_Busqueda->RichEdit1->clear();
+    dialogs().showModal(*Hechos_Ini);
+}
+
+void TFR_principal::BitBtn6Click()
+{
+    RichEdit1->clear();
+    BTN_SEARCHClick(nullptr);
+}
+
+QString TFR_principal::identificationSetName() const
+{
+    return Label3->text();
+}
+
+int TFR_principal::identificationLanguage() const
+{
+    return language();
+}
+
+int TFR_principal::identificationOrder() const
+{
+    return RG_SEARCH->itemIndex();
+}
+
+void TFR_principal::showIdentificationText(const QString &text)
+{
+    RichEdit1->setPlainText(text);
 }
