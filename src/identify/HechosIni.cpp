@@ -4,6 +4,7 @@
 #include "Busqueda.h"
 #include "Dialogs.h"
 #include "Dm.h"
+#include "FeatureIndex.h"
 #include "Guard.h"
 #include "Identification.h"
 #include "IdentificationHost.h"
@@ -99,17 +100,17 @@ void THechos_Ini::BitBtn1Click()
     QList<qint32> candidates;
     {
         const Dialogs::WaitCursor wait = dialogs().wait();
-        const QList<qint32> numbers =
-            Identify::matchFeatureNumbers(Identify::featuresOfSet(*DM1, set), checked);
+        const FeatureIndex &index = FeatureIndex::of(*DM1, set);
+        const QList<qint32> numbers = Identify::matchFeatureNumbers(index.features(), checked);
         // One item per checked text; a text left unmatched is shown by no glyph.
         QList<QList<qint32>> items;
         for (qsizetype i = 0; i < checked.size(); ++i)
             items.append(i < numbers.size() ? QList<qint32>{numbers.at(i)} : QList<qint32>{});
-        candidates = Identify::glyphsShowingAll(Identify::occurrencesOf(*DM1, set, numbers), items);
+        candidates = index.glyphsShowingAll(items);
         if (!candidates.isEmpty()) {
             Edit1->setText(Identify::idList(candidates));
             Edit2->setText(QString::number(set));
-            Identify::openFeatureFrequency(*DM1, candidates, set);
+            Identify::openFeatureFrequency(*DM1, index.frequencies(candidates), set);
         }
     }
     if (candidates.isEmpty()) {

@@ -113,12 +113,22 @@ QStringList offeredFeatures(const QStringList &frequencyTexts, const QStringList
     return offered;
 }
 
-QStringList featureFrequencyStatement(const QList<qint32> &candidates, qint32 featureSet)
+QStringList featureFrequencyStatement(const QList<FeatureFrequency> &counts, qint32 featureSet)
 {
-    return {QStringLiteral("SELECT t_attributes.Attribute,t_attributes.Id_attribute,COUNT(*) AS rep ") +
-                kJoin,
-            candidatesCondition(candidates, featureSet),
-            QStringLiteral("GROUP BY t_attributes.Id_attribute,t_attributes.Attribute ORDER BY rep")};
+    if (counts.isEmpty())
+        return {QStringLiteral("SELECT Attribute,Id_attribute,0 AS rep FROM t_attributes WHERE 0")};
+    QString cases = QStringLiteral("CASE Id_attribute");
+    QList<qint32> numbers;
+    for (const FeatureFrequency &row : counts) {
+        cases += QStringLiteral(" WHEN ") + QString::number(row.number) + QStringLiteral(" THEN ") +
+                 QString::number(row.rep);
+        numbers.append(row.number);
+    }
+    return {QStringLiteral("SELECT Attribute,Id_attribute,") + cases +
+                QStringLiteral(" END AS rep FROM t_attributes"),
+            QStringLiteral("WHERE Id_usuario = ") + QString::number(featureSet) +
+                QStringLiteral(" AND Id_attribute IN (") + idList(numbers) + QLatin1Char(')'),
+            QStringLiteral("ORDER BY rep,rowid")};
 }
 
 QStringList narrowingStatement(const QList<qint32> &candidates, qint32 featureSet,
@@ -179,11 +189,11 @@ QList<Occurrence> occurrencesOf(TDM1 &dm, qint32 featureSet, const QList<qint32>
     return occurrences;
 }
 
-void openFeatureFrequency(TDM1 &dm, const QList<qint32> &candidates, qint32 featureSet)
+void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet)
 {
     Query &frequencies = dm.Query_hi;
     frequencies.close();
-    frequencies.setSql(featureFrequencyStatement(candidates, featureSet));
+    frequencies.setSql(featureFrequencyStatement(counts, featureSet));
     frequencies.prepare();
     frequencies.open();
 }

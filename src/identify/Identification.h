@@ -54,7 +54,9 @@ QList<qint32> glyphsShowingAll(const QList<Occurrence> &occurrences, const QList
 QStringList offeredFeatures(const QStringList &frequencyTexts, const QStringList &initialFacts);
 
 // Statements, composed from integers only.
-QStringList featureFrequencyStatement(const QList<qint32> &candidates, qint32 featureSet);
+// The frequency result of a feature set as a statement over t_attributes: each feature's count, the
+// rarest first, equal counts in the stored order of the features.
+QStringList featureFrequencyStatement(const QList<FeatureFrequency> &counts, qint32 featureSet);
 QStringList narrowingStatement(const QList<qint32> &candidates, qint32 featureSet,
                                const QList<qint32> &features);
 // The glyph list of the given glyphs in an order (0 Thompson number, 1 translation, 2 transcription).
@@ -65,8 +67,8 @@ QList<FeatureRow> featuresOfSet(TDM1 &dm, qint32 featureSet);
 // For each feature in turn, the glyphs that show it under the set, in the stored order of t_distinction.
 QList<Occurrence> occurrencesOf(TDM1 &dm, qint32 featureSet, const QList<qint32> &features);
 
-// Opens Query_hi on the feature frequency result of the candidates.
-void openFeatureFrequency(TDM1 &dm, const QList<qint32> &candidates, qint32 featureSet);
+// Opens Query_hi on the counts of the set's features.
+void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet);
 // The rows of Query_hi from the first to the end; none when it is closed.
 QList<FeatureFrequency> featureFrequencies(TDM1 &dm);
 

@@ -1,7 +1,9 @@
 #include "Dm.h"
+#include "FeatureIndex.h"
 #include "Identification.h"
 #include "TestDictionary.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using Occurrences = QList<Occurrence>;
@@ -47,6 +49,8 @@ private slots:
     void featuresAndOccurrencesInStoredOrder();
     void frequencyOfTheExample();
     void frequencyRarestFirst();
+    void equalCountsInStoredOrderOfTheFeatures();
+    void indexFollowsChangesOfTheDictionary();
     void narrowingKeepsFeaturesOfTheSetThatExist();
     void listingOrders_data();
     void listingOrders();
@@ -149,7 +153,7 @@ void TestIdentification::glyphsShowingAll_data()
     QTest::newRow("an item no feature matched: no glyph") << Occurrences{{7, 1}} << Items{{1}, {}} << Ids{};
     QTest::newRow("a feature nobody shows") << Occurrences{{7, 1}, {8, 1}} << Items{{1}, {4}} << Ids{};
     QTest::newRow("one item of two features: either counts")
-        << Occurrences{{1, 3}, {2, 1}, {3, 1}, {3, 3}} << Items{{1, 3}} << Ids{1, 2, 3};
+        << Occurrences{{2, 1}, {3, 1}, {1, 3}, {3, 3}} << Items{{1, 3}} << Ids{2, 3, 1};
     QTest::newRow("two features of one item never count as two items")
         << Occurrences{{3, 1}, {3, 3}, {1, 3}, {1, 2}} << Items{{1, 3}, {2}} << Ids{1};
     QTest::newRow("no items: every glyph that occurs")
@@ -163,6 +167,9 @@ void TestIdentification::glyphsShowingAll()
     QFETCH(Items, items);
     QFETCH(Ids, expected);
     QCOMPARE(Identify::glyphsShowingAll(occurrences, items), expected);
+    // The same over the index of the glyphs showing each feature, the occurrences taken as stored order.
+    if (!items.isEmpty())
+        QCOMPARE(FeatureIndex(occurrences, {}).glyphsShowingAll(items), expected);
 }
 
 void TestIdentification::offeredFeatures_data()
@@ -191,10 +198,11 @@ void TestIdentification::statements()
     const QString join = QStringLiteral("FROM t_distinction INNER JOIN t_attributes ON "
                                         "t_distinction.Id_usuario = t_attributes.Id_usuario AND "
                                         "t_distinction.Id_attribute = t_attributes.Id_attribute");
-    QCOMPARE(Identify::featureFrequencyStatement({12, 40, 41}, 3),
-             (QStringList{"SELECT t_attributes.Attribute,t_attributes.Id_attribute,COUNT(*) AS rep " + join,
-                          "WHERE t_distinction.Id_glifo IN (12,40,41) AND t_distinction.Id_usuario = 3",
-                          "GROUP BY t_attributes.Id_attribute,t_attributes.Attribute ORDER BY rep"}));
+    QCOMPARE(
+        Identify::featureFrequencyStatement({{"Dots", 4, 1}, {"Bar", 9, 2}}, 3),
+        (QStringList{"SELECT Attribute,Id_attribute,CASE Id_attribute WHEN 4 THEN 1 WHEN 9 THEN 2 END AS rep "
+                     "FROM t_attributes",
+                     "WHERE Id_usuario = 3 AND Id_attribute IN (4,9)", "ORDER BY rep,rowid"}));
     QCOMPARE(Identify::narrowingStatement({0, 5}, 2, {}),
              (QStringList{"SELECT t_distinction.Id_glifo,t_distinction.Id_attribute " + join,
                           "WHERE t_distinction.Id_glifo IN (0,5) AND t_distinction.Id_usuario = 2"}));
@@ -260,9 +268,10 @@ void TestIdentification::frequencyOfTheExample()
                                                                                                       1);
     TDM1 dm(d.folder());
 
-    const Ids candidates = Identify::glyphsShowingAll(Identify::occurrencesOf(dm, 1, {1, 2}), {{1}, {2}});
+    const FeatureIndex &index = FeatureIndex::of(dm, 1);
+    const Ids candidates = index.glyphsShowingAll({{1}, {2}});
     QCOMPARE(candidates, (Ids{1}));
-    Identify::openFeatureFrequency(dm, candidates, 1);
+    Identify::openFeatureFrequency(dm, index.frequencies(candidates), 1);
     const QList<FeatureFrequency> rows = Identify::featureFrequencies(dm);
     QStringList found = texts(rows);
     found.sort();
@@ -284,10 +293,61 @@ void TestIdentification::frequencyRarestFirst()
     d.distinction(5, 1, 4); // not a candidate
     TDM1 dm(d.folder());
 
-    Identify::openFeatureFrequency(dm, {0, 1, 2}, 1);
+    Identify::openFeatureFrequency(dm, FeatureIndex::of(dm, 1).frequencies({0, 1, 2}), 1);
     const QList<FeatureFrequency> rows = Identify::featureFrequencies(dm);
     QCOMPARE(texts(rows), (QStringList{"Rare", "Middle", "Common"}));
     QCOMPARE((Ids{rows[0].rep, rows[1].rep, rows[2].rep}), (Ids{1, 2, 3}));
+    QCOMPARE((Ids{rows[0].number, rows[1].number, rows[2].number}), (Ids{2, 3, 1}));
+
+    // The same counts as grouping the candidates' distinctions by feature.
+    QSqlQuery grouped = dm.DTB_DICCIONARIO.exec(
+        "SELECT t_attributes.Attribute, COUNT(*) FROM t_distinction INNER JOIN t_attributes ON "
+        "t_distinction.Id_usuario = t_attributes.Id_usuario AND t_distinction.Id_attribute = "
+        "t_attributes.Id_attribute WHERE t_distinction.Id_glifo IN (0,1,2) AND t_distinction.Id_usuario = 1 "
+        "GROUP BY t_attributes.Id_attribute ORDER BY COUNT(*)");
+    QStringList byGrouping;
+    while (grouped.next())
+        byGrouping.append(grouped.value(0).toString() + "=" + grouped.value(1).toString());
+    QCOMPARE(byGrouping, (QStringList{"Rare=1", "Middle=2", "Common=3"}));
+}
+
+void TestIdentification::equalCountsInStoredOrderOfTheFeatures()
+{
+    // Stored order: D, B, A, C; distinctions of a feature that is not in the set are never counted.
+    const QList<FeatureRow> features = {{4, "D"}, {2, "B"}, {1, "A"}, {3, "C"}};
+    const FeatureIndex index({{5, 1}, {6, 3}, {5, 2}, {6, 1}, {5, 4}, {7, 9}, {6, 9}, {5, 3}}, features);
+    const QList<FeatureFrequency> rows = index.frequencies({5, 6});
+    QStringList found;
+    for (const FeatureFrequency &row : rows)
+        found.append(row.text + "=" + QString::number(row.rep));
+    QCOMPARE(found, (QStringList{"D=1", "B=1", "A=2", "C=2"}));
+    QCOMPARE(index.frequencies({7}).size(), 0);
+    QCOMPARE(index.glyphsShowing(3), (Ids{6, 5}));
+}
+
+void TestIdentification::indexFollowsChangesOfTheDictionary()
+{
+    TestDictionary d;
+    d.featureSet(1, "One").featureSet(2, "Two");
+    d.feature(1, 1, "A").feature(2, 1, "A of two");
+    d.distinction(4, 1, 1).distinction(5, 2, 1);
+    TDM1 dm(d.folder());
+    QCOMPARE(FeatureIndex::of(dm, 1).glyphsShowing(1), (Ids{4}));
+    QCOMPARE(FeatureIndex::of(dm, 2).glyphsShowing(1), (Ids{5}));
+
+    d.distinction(6, 1, 1); // another connection
+    QCOMPARE(FeatureIndex::of(dm, 1).glyphsShowing(1), (Ids{4, 6}));
+
+    dm.TBL_DISTINCTION.open(); // this one
+    dm.TBL_DISTINCTION.insert();
+    dm.TBL_DISTINCTION.fieldByName("Id_glifo").setAsInteger(0);
+    dm.TBL_DISTINCTION.fieldByName("Id_usuario").setAsInteger(1);
+    dm.TBL_DISTINCTION.fieldByName("Id_attribute").setAsInteger(1);
+    dm.TBL_DISTINCTION.post();
+    QCOMPARE(FeatureIndex::of(dm, 1).glyphsShowing(1), (Ids{4, 6, 0}));
+
+    d.exec("UPDATE t_attributes SET Attribute = 'Renamed' WHERE Id_usuario = 1");
+    QCOMPARE(FeatureIndex::of(dm, 1).features().first().text, QStringLiteral("Renamed"));
 }
 
 void TestIdentification::narrowingKeepsFeaturesOfTheSetThatExist()

@@ -148,6 +148,7 @@ private slots:
     void twinsInTheSearch();
     void typedTextIsCarriedToTheMainWindow();
     void closingTheSearchWindowChangesNothing();
+    void featuresStoredMeanwhileAreSeen();
     void clearAfterAnIdentification();
     void clearWithoutAnIdentificationOnlyRebuilds();
     void rendersBothWindowsOnTheDemo();
@@ -551,6 +552,28 @@ void TestIdentifyWindows::closingTheSearchWindowChangesNothing()
     QCOMPARE(p.listed(), kFullList);
     QCOMPARE(p.w.RichEdit1->toPlainText(), QStringLiteral("-earlier-"));
     QCOMPARE(p.dialogs.shown().size(), 0);
+}
+
+void TestIdentifyWindows::featuresStoredMeanwhileAreSeen()
+{
+    TestDictionary d;
+    identificationDictionary(d);
+    Program p(d.folder());
+    const auto candidatesOf = [&p](const QStringList &facts) {
+        QString found;
+        p.identify(facts, [&found](TFRM_Busqueda &) { found = Hechos_Ini->Edit1->text(); });
+        return found;
+    };
+    QCOMPARE(candidatesOf({"E"}), QStringLiteral("3"));
+    d.distinction(1, 1, 5); // from outside the program
+    QCOMPARE(candidatesOf({"E"}), QStringLiteral("3,1"));
+    // Stored on the Features page: glyph 2 now shows A and E.
+    p.w.LB2->clear();
+    p.w.LB2->addItems({"A", "E"});
+    p.w.StoreGlyphFeatures(2, "Default Feature Set");
+    QCOMPARE(d.distinctionsOf(2, 1), (QList<qint32>{1, 5}));
+    QCOMPARE(candidatesOf({"E"}), QStringLiteral("3,1,2"));
+    QCOMPARE(candidatesOf({"A", "E"}), QStringLiteral("1,3,2")); // in the stored order of A
 }
 
 void TestIdentifyWindows::clearAfterAnIdentification()
