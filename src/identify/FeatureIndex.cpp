@@ -78,7 +78,7 @@ const FeatureIndex &FeatureIndex::of(TDM1 &dm, qint32 featureSet)
                                                     Identify::featuresOfSet(dm, featureSet));
         holder->index = std::move(index);
         holder->featureSet = featureSet;
-        holder->stamp = stampOf(dm);
+        holder->stamp = now;
     }
     return *holder->index;
 }

@@ -26,7 +26,7 @@ public:
     QList<qint32> glyphsShowing(qint32 feature) const;
 
     // The glyphs that show every item, in the order of their first occurrence when the items' features
-    // are read in turn; an item is shown by a glyph that shows any of its features.
+    // are read in turn; an item is shown by a glyph that shows any of its features. No items: none.
     QList<qint32> glyphsShowingAll(const QList<QList<qint32>> &items) const;
 
     // For each feature of the set that at least one of the glyphs shows, how many of them show it: the

@@ -175,20 +175,6 @@ QList<FeatureRow> featuresOfSet(TDM1 &dm, qint32 featureSet)
     return features;
 }
 
-QList<Occurrence> occurrencesOf(TDM1 &dm, qint32 featureSet, const QList<qint32> &features)
-{
-    QList<Occurrence> occurrences;
-    for (const qint32 feature : features) {
-        QSqlQuery query = dm.DTB_DICCIONARIO.exec(
-            QStringLiteral("SELECT Id_glifo FROM t_distinction WHERE Id_usuario = ? AND Id_attribute = ? "
-                           "ORDER BY rowid"),
-            {featureSet, feature});
-        while (query.next())
-            occurrences.append({query.value(0).toInt(), feature});
-    }
-    return occurrences;
-}
-
 void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet)
 {
     Query &frequencies = dm.Query_hi;

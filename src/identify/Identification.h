@@ -64,8 +64,6 @@ QStringList candidateListingStatement(const QList<qint32> &glyphs, int order);
 
 // The features of a set, in the stored order of t_attributes.
 QList<FeatureRow> featuresOfSet(TDM1 &dm, qint32 featureSet);
-// For each feature in turn, the glyphs that show it under the set, in the stored order of t_distinction.
-QList<Occurrence> occurrencesOf(TDM1 &dm, qint32 featureSet, const QList<qint32> &features);
 
 // Opens Query_hi on the counts of the set's features.
 void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet);

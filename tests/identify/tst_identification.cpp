@@ -251,11 +251,11 @@ void TestIdentification::featuresAndOccurrencesInStoredOrder()
     QCOMPARE((QStringList{features[0].text, features[1].text, features[2].text}),
              (QStringList{"C", "A", "B"}));
 
-    const QList<Occurrence> found = Identify::occurrencesOf(dm, 1, {2, 1});
-    QList<QPair<qint32, qint32>> pairs;
-    for (const Occurrence &o : found)
-        pairs.append({o.glyph, o.feature});
-    QCOMPARE(pairs, (QList<QPair<qint32, qint32>>{{4, 2}, {9, 1}, {2, 1}, {0, 1}}));
+    // The index reads each feature's glyphs in the stored order of t_distinction.
+    const FeatureIndex &index = FeatureIndex::of(dm, 1);
+    QCOMPARE(index.glyphsShowing(1), (Ids{9, 2, 0}));
+    QCOMPARE(index.glyphsShowing(2), (Ids{4}));
+    QCOMPARE(index.features().size(), 3);
 }
 
 void TestIdentification::frequencyOfTheExample()
