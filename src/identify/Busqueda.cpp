@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "Dialogs.h"
 #include "Dm.h"
+#include "FeatureIndex.h"
 #include "Guard.h"
 #include "HechosIni.h"
 #include "Identification.h"
@@ -107,7 +108,7 @@ void TFRM_Busqueda::BitBtn1Click()
     }
 
     const QList<Occurrence> rows = Identify::runNarrowing(*DM1, candidates, set, features);
-    const QList<qint32> narrowed = rows.isEmpty() ? QList<qint32>{} : Identify::glyphsShowingAll(rows, items);
+    const QList<qint32> narrowed = FeatureIndex(rows, {}).glyphsShowingAll(items);
     if (narrowed.isEmpty()) {
         showIdentifyMessage(IdentifyMessages::NotConsistent);
         close();

@@ -2,8 +2,6 @@
 
 #include "Dm.h"
 
-#include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 
 namespace Identify {
@@ -67,40 +65,6 @@ QList<qint32> matchFeatureNumbers(const QList<FeatureRow> &featuresInStoredOrder
         }
     }
     return numbers;
-}
-
-QList<qint32> glyphsShowingAll(const QList<Occurrence> &occurrences, const QList<QList<qint32>> &items)
-{
-    QHash<qint32, QList<int>> itemsOfFeature;
-    for (int item = 0; item < items.size(); ++item) {
-        for (const qint32 feature : items.at(item)) {
-            QList<int> &of = itemsOfFeature[feature];
-            if (!of.contains(item))
-                of.append(item);
-        }
-    }
-
-    QList<qint32> order;
-    QHash<qint32, QSet<int>> shown; // per glyph, the items it shows
-    for (const Occurrence &occurrence : occurrences) {
-        auto glyph = shown.find(occurrence.glyph);
-        if (glyph == shown.end()) {
-            glyph = shown.insert(occurrence.glyph, {});
-            order.append(occurrence.glyph);
-        }
-        const auto of = itemsOfFeature.constFind(occurrence.feature);
-        if (of != itemsOfFeature.constEnd()) {
-            for (const int item : *of)
-                glyph->insert(item);
-        }
-    }
-
-    QList<qint32> glyphs;
-    for (const qint32 glyph : std::as_const(order)) {
-        if (shown.value(glyph).size() == items.size())
-            glyphs.append(glyph);
-    }
-    return glyphs;
 }
 
 QStringList offeredFeatures(const QStringList &frequencyTexts, const QStringList &initialFacts)

@@ -45,11 +45,6 @@ std::optional<QList<qint32>> parseIdList(const QString &text);
 // a text that finds no match leaves it and the texts after it unmatched.
 QList<qint32> matchFeatureNumbers(const QList<FeatureRow> &featuresInStoredOrder, const QStringList &checked);
 
-// The glyphs that show every item, each once, in the order of their first occurrence. An item is a group of
-// feature numbers; a glyph shows it when it shows any of them, and counts once for it however many it
-// shows. An item with no feature is shown by no glyph.
-QList<qint32> glyphsShowingAll(const QList<Occurrence> &occurrences, const QList<QList<qint32>> &items);
-
 // The texts of the frequency result, less those that equal an initial fact exactly.
 QStringList offeredFeatures(const QStringList &frequencyTexts, const QStringList &initialFacts);
 
