@@ -1,6 +1,7 @@
 #include "Diccionario.h"
 
 #include "Attributes.h"
+#include "Busqueda.h"
 #include "DBCtrlGrid.h"
 #include "DBGrid.h"
 #include "DBImage.h"
@@ -10,6 +11,7 @@
 #include "Dm.h"
 #include "GlyphList.h"
 #include "Guard.h"
+#include "HechosIni.h"
 #include "Informacion.h"
 #include "LanguageTable.h"
 #include "Messages.h"
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextEdit>
 
 TFR_principal *FR_principal = nullptr;
 int FeaturesModified = 0;
@@ -53,12 +56,19 @@ TFR_principal::TFR_principal(QWidget *parent) : QMainWindow(parent)
 {
     buildForm();
     connectHandlers();
+    setIdentificationHost(this);
     // Roomier than the stored size where the screen allows, so every pane reads well.
     QSize size(1100, 720);
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
         size = size.boundedTo(screen->availableSize());
     resize(size.expandedTo(minimumSize()));
+}
+
+TFR_principal::~TFR_principal()
+{
+    if (identificationHost() == this)
+        setIdentificationHost(nullptr);
 }
 
 void TFR_principal::connectHandlers()
@@ -82,6 +92,8 @@ void TFR_principal::connectHandlers()
     connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
     connect(BitBtn4, &QPushButton::clicked, this, guarded([this] { BitBtn4Click(); }));
     connect(DBGrid1, &DBGrid::dblClicked, this, guarded([this] { DBGrid1DblClick(); }));
+    connect(BitBtn5, &QPushButton::clicked, this, guarded([this] { BitBtn5Click(); }));
+    connect(BitBtn6, &QPushButton::clicked, this, guarded([this] { BitBtn6Click(); }));
 }
 
 void TFR_principal::linkDataModule(TDM1 &dm)
@@ -426,4 +438,36 @@ void TFR_principal::BitBtn4Click()
                                  CB1->setEditText(text); // the first item would have shown itself
                              }});
     dialogs().showModal(*FRM_attributes);
+}
+
+void TFR_principal::BitBtn5Click()
+{
+    FRM_Busqueda->RichEdit1->clear();
+    dialogs().showModal(*Hechos_Ini);
+}
+
+void TFR_principal::BitBtn6Click()
+{
+    RichEdit1->clear();
+    BTN_SEARCHClick(nullptr);
+}
+
+QString TFR_principal::identificationSetName() const
+{
+    return Label3->text();
+}
+
+int TFR_principal::identificationLanguage() const
+{
+    return language();
+}
+
+int TFR_principal::identificationOrder() const
+{
+    return RG_SEARCH->itemIndex();
+}
+
+void TFR_principal::showIdentificationText(const QString &text)
+{
+    RichEdit1->setPlainText(text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "IdentificationHost.h"
 
 #include <QMainWindow>
 
@@ -25,11 +26,12 @@ struct Message;
 
 // The main window: the glyph list beside the current glyph's picture, the lookup, features and
 // identification pages, and the picture gallery.
-class TFR_principal : public QMainWindow
+class TFR_principal : public QMainWindow, public IdentificationHost
 {
     Q_OBJECT
 public:
     explicit TFR_principal(QWidget *parent = nullptr);
+    ~TFR_principal() override;
 
     // The data-aware controls take their data sources from the data module once it exists.
     void linkDataModule(TDM1 &dm);
@@ -55,10 +57,18 @@ public:
     void BitBtn1Click();
     void BitBtn4Click();
     void DBGrid1DblClick();
+    void BitBtn5Click();
+    void BitBtn6Click();
     void StoreGlyphFeatures(qint32 glyph, const QString &name);
     // What the data module's before- and after-move events of the glyph list do on this window.
     void glyphListBeforeScroll();
     void glyphListAfterScroll();
+
+    // What the identification windows read and write on this window.
+    QString identificationSetName() const override;
+    int identificationLanguage() const override;
+    int identificationOrder() const override;
+    void showIdentificationText(const QString &text) override;
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1;

@@ -79,7 +79,7 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
     QueryDist.declareFields({integer("Id_usuario"), integer("Id_attribute"), text("Attribute", 60),
                              text("Usuario", 50), integer("Id_glifo")});
     Query_hi.declareFields({text("Attribute", 60), integer("Id_attribute"), integer("rep")});
-    Query_final.declareFields({integer("Id_glifo")});
+    Query_final.declareFields({integer("Id_glifo"), integer("Id_attribute")});
     Query_General.declareFields({picture("Graph_glifo"), integer("Id_glifo"), text("Kestrelund", 255),
                                  text("Th_num", 100), text("Des_refo", 255), text("Des_traduccion", 255),
                                  text("Des_transcripcion", 100), integer("Id_glifo_1"),

@@ -1,10 +1,123 @@
 #include "HechosIni.h"
+#include "ui_HechosIni.h"
+
+#include "Busqueda.h"
+#include "Dialogs.h"
+#include "Dm.h"
+#include "FeatureIndex.h"
+#include "Guard.h"
+#include "Identification.h"
+#include "IdentificationHost.h"
+#include "IdentifyMessages.h"
+
+#include <QShowEvent>
+#include <QStyle>
+#include <QTextEdit>
 
 THechos_Ini *Hechos_Ini = nullptr;
 
-THechos_Ini::THechos_Ini(QWidget *parent) : QDialog(parent)
+namespace {
+
+QString identificationSetName()
 {
-    setObjectName(QStringLiteral("Hechos_Ini"));
-    setWindowTitle(QStringLiteral("Initial facts"));
-    resize(403, 468);
+    IdentificationHost *host = identificationHost();
+    return host ? host->identificationSetName() : QString();
+}
+
+} // namespace
+
+THechos_Ini::THechos_Ini(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::THechos_Ini>())
+{
+    m_ui->setupUi(this);
+    Panel1 = m_ui->Panel1;
+    BitBtn1 = m_ui->BitBtn1;
+    Edit1 = m_ui->Edit1;
+    Edit2 = m_ui->Edit2;
+    CheckHec = m_ui->CheckHec;
+    Label1 = m_ui->Label1;
+
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    // A button of the kind All: the window ends once the click is handled, whatever the handler did.
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        runGuarded([this] { BitBtn1Click(); });
+        accept();
+    });
+}
+
+THechos_Ini::~THechos_Ini() = default;
+
+void THechos_Ini::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+QStringList THechos_Ini::checkedFacts() const
+{
+    QStringList texts;
+    for (int i = 0; i < CheckHec->count(); ++i) {
+        const QListWidgetItem *item = CheckHec->item(i);
+        if (item->checkState() == Qt::Checked)
+            texts.append(item->text());
+    }
+    return texts;
+}
+
+void THechos_Ini::FormShow()
+{
+    CheckHec->clear();
+    Label1->setText(QStringLiteral("Select the attribute"));
+    const std::optional<FeatureSetRow> found = DM1->findFeatureSet(identificationSetName());
+    if (!found) {
+        showIdentifyMessage(IdentifyMessages::SetNotLocated);
+        return;
+    }
+    for (const FeatureRow &feature : Identify::featuresOfSet(*DM1, found->id)) {
+        auto *item = new QListWidgetItem(feature.text, CheckHec);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    if (CheckHec->count() > 0)
+        CheckHec->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+}
+
+void THechos_Ini::BitBtn1Click()
+{
+    const QStringList checked = checkedFacts();
+    const QString facts = Identify::factsText(checked);
+    if (checked.isEmpty()) {
+        showIdentifyMessage(IdentifyMessages::SelectAnyItem);
+        return;
+    }
+    const std::optional<FeatureSetRow> found = DM1->findFeatureSet(identificationSetName());
+    if (!found) {
+        showIdentifyMessage(IdentifyMessages::SetNotLocated);
+        return;
+    }
+    const qint32 set = found->id;
+
+    QList<qint32> candidates;
+    {
+        const Dialogs::WaitCursor wait = dialogs().wait();
+        const FeatureIndex &index = FeatureIndex::of(*DM1, set);
+        const QList<qint32> numbers = Identify::matchFeatureNumbers(index.features(), checked);
+        // One item per checked text; a text left unmatched is shown by no glyph.
+        QList<QList<qint32>> items;
+        for (qsizetype i = 0; i < checked.size(); ++i)
+            items.append(i < numbers.size() ? QList<qint32>{numbers.at(i)} : QList<qint32>{});
+        candidates = index.glyphsShowingAll(items);
+        if (!candidates.isEmpty()) {
+            Edit1->setText(Identify::idList(candidates));
+            Edit2->setText(QString::number(set));
+            Identify::openFeatureFrequency(*DM1, index.frequencies(candidates), set);
+        }
+    }
+    if (candidates.isEmpty()) {
+        showIdentifyMessage(IdentifyMessages::NotConsistent);
+        return;
+    }
+    FRM_Busqueda->RichEdit1->setPlainText(facts);
+    dialogs().showModal(*FRM_Busqueda);
+    close();
 }

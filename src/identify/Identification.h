@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class TDM1;
+
+// A feature of a feature set: its number and its text.
+struct FeatureRow
+{
+    qint32 number = 0;
+    QString text;
+};
+
+// A glyph showing a feature, as one distinction of a feature set.
+struct Occurrence
+{
+    qint32 glyph = 0;
+    qint32 feature = 0;
+};
+
+// A row of the feature frequency result: how many candidates show the feature.
+struct FeatureFrequency
+{
+    QString text;
+    qint32 number = 0;
+    qint32 rep = 0;
+};
+
+namespace Identify {
+
+// Each text between two hyphens, joined: "-A--B-".
+QString factsText(const QStringList &texts);
+
+// Identifiers in decimal joined by "," with no blanks.
+QString idList(const QList<qint32> &ids);
+// The identifiers of such a list; nothing when the text holds anything but 32-bit integers and commas.
+std::optional<QList<qint32>> parseIdList(const QString &text);
+
+// The feature numbers of the checked texts, read in the stored order of the set's features: a feature
+// matches when its text equals the next unmatched checked text exactly. Stops when every text is matched;
+// a text that finds no match leaves it and the texts after it unmatched.
+QList<qint32> matchFeatureNumbers(const QList<FeatureRow> &featuresInStoredOrder, const QStringList &checked);
+
+// The texts of the frequency result, less those that equal an initial fact exactly.
+QStringList offeredFeatures(const QStringList &frequencyTexts, const QStringList &initialFacts);
+
+// Statements, composed from integers only.
+// The frequency result of a feature set as a statement over t_attributes: each feature's count, the
+// rarest first, equal counts in the stored order of the features.
+QStringList featureFrequencyStatement(const QList<FeatureFrequency> &counts, qint32 featureSet);
+QStringList narrowingStatement(const QList<qint32> &candidates, qint32 featureSet,
+                               const QList<qint32> &features);
+// The glyph list of the given glyphs in an order (0 Thompson number, 1 translation, 2 transcription).
+QStringList candidateListingStatement(const QList<qint32> &glyphs, int order);
+
+// The features of a set, in the stored order of t_attributes.
+QList<FeatureRow> featuresOfSet(TDM1 &dm, qint32 featureSet);
+
+// Opens Query_hi on the counts of the set's features.
+void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet);
+// The rows of Query_hi from the first to the end; none when it is closed.
+QList<FeatureFrequency> featureFrequencies(TDM1 &dm);
+
+// Opens Query_final on the distinctions of the candidates under the set, of the given features only when
+// there are any, and returns its rows.
+QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32 featureSet,
+                               const QList<qint32> &features);
+
+// Makes the given glyphs the glyph list, in the order chosen.
+void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, int order);
+
+} // namespace Identify
