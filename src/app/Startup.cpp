@@ -2,11 +2,11 @@
 
 #include "Attributes.h"
 #include "Busqueda.h"
-#include "DatabaseError.h"
 #include "Dialogs.h"
 #include "Diccionario.h"
 #include "Dm.h"
 #include "FRM_Attrib.h"
+#include "Guard.h"
 #include "GuardedApplication.h"
 #include "HechosIni.h"
 #include "Informacion.h"
@@ -68,8 +68,7 @@ bool onScreen()
 int runOrvanel(int argc, char *argv[])
 {
     // Without a display the program still checks its dictionary and can render to a file.
-    const bool display = hasDisplay();
-    if (!display)
+    if (!hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     GuardedApplication app(argc, argv);
@@ -92,27 +91,22 @@ int runOrvanel(int argc, char *argv[])
     parser.addOption(screenshot);
     parser.process(app);
 
-    QString failure;
-    bool failed = false;
+    // Without a screen nobody can answer a box: messages go to standard error and the run goes on.
+    static ConsoleDialogs console;
+    if (!onScreen())
+        setDialogs(&console);
+
     try {
         createInstances(parser.value(data));
-    } catch (const DatabaseError &error) {
-        failed = true;
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failed = true;
-        failure = QString::fromLocal8Bit(error.what());
     } catch (...) {
-        failed = true; // no error object: shown with an empty text
-    }
-    if (failed) {
+        const QString failure = caughtErrorText();
         std::fprintf(stderr, "orvanel: %s\n", qPrintable(failure));
         if (onScreen())
             dialogs().error(failure);
         return 1;
     }
 
-    if (!display && !parser.isSet(screenshot)) {
+    if (!onScreen() && !parser.isSet(screenshot)) {
         std::fprintf(stderr, "orvanel: there is no display to show the window on; "
                              "--screenshot FILE renders it to a PNG file instead\n");
         destroyInstances();
@@ -134,5 +128,7 @@ int runOrvanel(int argc, char *argv[])
     FR_principal->show();
     const int loop = QApplication::exec();
     destroyInstances();
+    if (console.errorCount() > 0)
+        return 1;
     return code != 0 ? code : loop;
 }

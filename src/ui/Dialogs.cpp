@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace {
 WidgetDialogs defaultService;
 Dialogs *service = &defaultService;
@@ -69,4 +71,27 @@ void WidgetDialogs::error(const QString &text)
 {
     const ArrowWhileShown arrow;
     QMessageBox::critical(QApplication::activeWindow(), defaultTitle(), text);
+}
+
+Dialogs::Answer ConsoleDialogs::message(const QString &caption, const QString &text, Buttons buttons, Icon)
+{
+    const QString line = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(line));
+    return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::Ok;
+}
+
+int ConsoleDialogs::showModal(QDialog &)
+{
+    return QDialog::Rejected;
+}
+
+Dialogs::WaitCursor ConsoleDialogs::wait()
+{
+    return WaitCursor([] {});
+}
+
+void ConsoleDialogs::error(const QString &text)
+{
+    ++m_errors;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
 }

@@ -62,3 +62,19 @@ public:
     WaitCursor wait() override;
     void error(const QString &text) override;
 };
+
+// Without a screen nobody can answer a box: messages and errors go to standard error, a question takes
+// its default answer (Cancel) and a modal window is not shown, so the run goes on.
+class ConsoleDialogs : public Dialogs
+{
+public:
+    Answer message(const QString &caption, const QString &text, Buttons buttons, Icon icon) override;
+    int showModal(QDialog &dialog) override;
+    WaitCursor wait() override;
+    void error(const QString &text) override;
+
+    int errorCount() const { return m_errors; }
+
+private:
+    int m_errors = 0;
+};

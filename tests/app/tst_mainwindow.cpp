@@ -71,6 +71,8 @@ private slots:
     void messagesFollowTheLanguageOfTheMoment();
     void clickingTheChosenItemRunsNothing();
     void commandLine();
+    void startUpWithoutAScreen_data();
+    void startUpWithoutAScreen();
 };
 
 void TestMainWindow::startUp_data()
@@ -498,6 +500,71 @@ void TestMainWindow::commandLine()
     const QString help = QString::fromLocal8Bit(program.readAllStandardOutput());
     QVERIFY(help.contains(QStringLiteral("--data")));
     QVERIFY(help.contains(QStringLiteral("--screenshot")));
+}
+
+void TestMainWindow::startUpWithoutAScreen_data()
+{
+    QTest::addColumn<QString>("platform"); // empty: no display at all
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("screenshot");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("exitCode");
+
+    const Setup noDefaultSet = [](TestDictionary &d) {
+        lookupDictionary(d);
+        d.exec(QStringLiteral("UPDATE t_usuarios SET Usuario = 'Other'"));
+    };
+    const Setup noGallery = [](TestDictionary &d) {
+        lookupDictionary(d);
+        d.exec(QStringLiteral("DROP TABLE t_general"));
+    };
+    QTest::newRow("no display, no default set")
+        << QString() << noDefaultSet << true << "orvanel: The user is not located" << 0;
+    QTest::newRow("offscreen, no default set")
+        << "offscreen" << noDefaultSet << true << "orvanel: The user is not located" << 0;
+    QTest::newRow("no display, no t_general: an error fails the run")
+        << QString() << noGallery << true << "orvanel: no such table: t_general" << 1;
+    QTest::newRow("offscreen, no t_general")
+        << "offscreen" << noGallery << true << "orvanel: no such table: t_general" << 1;
+    QTest::newRow("offscreen without a file to render to")
+        << "offscreen" << Setup(lookupDictionary) << false << "there is no display" << 1;
+}
+
+void TestMainWindow::startUpWithoutAScreen()
+{
+    QFETCH(QString, platform);
+    QFETCH(Setup, setup);
+    QFETCH(bool, screenshot);
+    QFETCH(QString, said);
+    QFETCH(int, exitCode);
+
+    TestDictionary dict;
+    setup(dict);
+    QTemporaryDir out;
+    const QString shot = out.filePath(QStringLiteral("main.png"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    QStringList arguments{QStringLiteral("--data"), dict.folder()};
+    if (screenshot)
+        arguments << QStringLiteral("--screenshot") << shot;
+    program.start(QStringLiteral(ORVANEL_PROGRAM), arguments);
+    // A box that nobody can answer would hold the program for ever.
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("the program did not end");
+    }
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(errors.contains(said), qPrintable(errors));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    QCOMPARE(QFile::exists(shot), screenshot); // the run went on to the picture
 }
 
 void TestMainWindow::clickingTheChosenItemRunsNothing()
