@@ -27,6 +27,7 @@ void DatasetModel::setTitle(int column, const QString &title)
 void DatasetModel::reload()
 {
     beginResetModel();
+    m_errorShown = false;
     Dataset *dataset = m_link->openDataset();
     m_rows = dataset ? dataset->recordCount() : 0;
     m_fieldIndexes.clear();
@@ -52,11 +53,14 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     Dataset *dataset = m_link->openDataset();
     if (!dataset || index.row() >= m_rows)
         return {};
-    QString text;
-    runGuarded([&] {
-        text = FieldValue::toText(dataset->valueAt(index.row(), m_fieldIndexes.value(index.column(), -1)));
-    });
-    return text;
+    // Called while the view paints: an error is shown afterwards, once per reading of the rows.
+    try {
+        return FieldValue::toText(dataset->valueAt(index.row(), m_fieldIndexes.value(index.column(), -1)));
+    } catch (...) {
+        if (!std::exchange(m_errorShown, true))
+            showCaughtErrorLater();
+    }
+    return {};
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -36,6 +36,7 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndexes;
     int m_rows = 0;
+    mutable bool m_errorShown = false;
 };
 
 // A read-only grid that follows its data source's cursor and moves it when the user picks a row.

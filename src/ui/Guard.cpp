@@ -25,9 +25,10 @@ void showCaughtError()
     dialogs().error(caughtErrorText());
 }
 
-void showErrorLater(const QString &text)
+void showCaughtErrorLater()
 {
     static QStringList waiting;
+    const QString text = caughtErrorText();
     if (waiting.contains(text))
         return;
     waiting.append(text);
