@@ -88,6 +88,10 @@ DBGrid::DBGrid(QWidget *parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    // The title row is part of the grid: the header reports a double click on it by one of these two.
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] { userDoubleClicked(); });
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            [this] { userDoubleClicked(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showCurrentRow(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -155,6 +159,11 @@ void DBGrid::showCurrentRow()
 void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTableView::mouseDoubleClickEvent(event);
+    userDoubleClicked();
+}
+
+void DBGrid::userDoubleClicked()
+{
     applyPendingMove(); // the double click is for the row it landed on
     emit dblClicked();
 }

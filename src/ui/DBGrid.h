@@ -53,7 +53,7 @@ public:
     DatasetModel *datasetModel() const { return m_model; }
 
 signals:
-    // A double click anywhere on the grid, rows or not.
+    // A double click anywhere on the grid: rows, the space below them or the title row.
     void dblClicked();
 
 protected:
@@ -64,6 +64,7 @@ private:
     void userMovedTo(int row);
     void fitTitle(int column);
     void applyPendingMove();
+    void userDoubleClicked();
 
     DataLink *m_link;
     DatasetModel *m_model;

@@ -9,13 +9,15 @@
 #include "ScriptedDialogs.h"
 #include "TestDictionary.h"
 
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-// Three rows with a picture each, whose calculated line cannot be computed.
+// Three rows with a picture each, whose calculated line cannot be computed while failing is set.
 class FailingRows
 {
 public:
@@ -30,13 +32,16 @@ public:
         query.declareFields({{QStringLiteral("id"), FieldType::Integer},
                              {QStringLiteral("pic"), FieldType::Picture},
                              {QStringLiteral("line"), FieldType::Text, 0, true}});
-        query.setOnCalcFields(
-            [](Dataset &) { throw DatabaseError(QStringLiteral("cannot compute the line")); });
+        query.setOnCalcFields([this](Dataset &) {
+            if (failing)
+                throw DatabaseError(QStringLiteral("cannot compute the line"));
+        });
         query.setSql({QStringLiteral("SELECT id, pic FROM items ORDER BY id")});
         query.open();
         source.setDataset(&query);
     }
 
+    bool failing = true;
     QTemporaryDir dir;
     Connection connection;
     Query query;
@@ -112,6 +117,44 @@ private slots:
         QTRY_COMPARE(m_dialogs.errors().size(), 1);
         QVERIFY2(m_dialogs.errors().first().text.contains(QStringLiteral("items")),
                  qPrintable(m_dialogs.errors().first().text));
+    }
+
+    void doubleClickAnywhereOnTheGrid_data()
+    {
+        QTest::addColumn<bool>("onTitles");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("offset"); // from the column's left edge
+        QTest::newRow("a row") << false << 1 << 20;
+        QTest::newRow("below the rows") << false << 0 << 10;
+        QTest::newRow("a title") << true << 1 << 20;
+        QTest::newRow("the edge between two titles") << true << 1 << 0;
+    }
+
+    void doubleClickAnywhereOnTheGrid()
+    {
+        QFETCH(bool, onTitles);
+        QFETCH(int, column);
+        QFETCH(int, offset);
+        FailingRows rows;
+        rows.failing = false;
+        DBGrid grid;
+        grid.setColumns({{QStringLiteral("id"), QStringLiteral("Id"), 60},
+                         {QStringLiteral("line"), QStringLiteral("Line"), 80}});
+        grid.setDataSource(&rows.source);
+        grid.resize(300, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy spy(&grid, &DBGrid::dblClicked);
+        const int x = grid.columnViewportPosition(column) + offset;
+        if (onTitles) {
+            QHeaderView *titles = grid.horizontalHeader();
+            QTest::mouseDClick(titles->viewport(), Qt::LeftButton, {}, QPoint(x, titles->height() / 2));
+        } else {
+            const int y = column == 1 ? grid.rowViewportPosition(1) + 2 : grid.viewport()->height() - 10;
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        }
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(m_dialogs.errors().size(), 0);
     }
 
 private:
