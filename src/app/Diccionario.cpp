@@ -154,8 +154,8 @@ bool endsEditing(const QEvent *event)
 bool TFR_principal::eventFilter(QObject *watched, QEvent *event)
 {
     // When editing ends (Enter, or the focus leaving) on a text that names one of its items, the feature
-    // set box reports a pick; it is neither a typed edit nor a pick. An unhandled key still reaches the
-    // parents, as the application passes on what the box leaves ignored.
+    // set box reports a pick; it is neither a typed edit nor a pick. A key the box leaves unaccepted still
+    // goes on to its parents.
     if ((watched == CB1 || watched == CB1->lineEdit()) && endsEditing(event)) {
         const QScopedValueRollback ending(m_cb1EditingEnds, true);
         return watched->event(event);

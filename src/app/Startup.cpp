@@ -91,7 +91,8 @@ int runOrvanel(int argc, char *argv[])
     parser.addOption(screenshot);
     parser.process(app);
 
-    // Without a screen nobody can answer a box: messages go to standard error and the run goes on.
+    // Without a screen nobody can answer a box: messages go to standard error and the run goes on. Static:
+    // it stays installed until the program ends.
     static ConsoleDialogs console;
     if (!onScreen())
         setDialogs(&console);
