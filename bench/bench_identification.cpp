@@ -5,10 +5,10 @@
 
 #include "Busqueda.h"
 #include "Connection.h"
-#include "Dialogs.h"
 #include "Diccionario.h"
 #include "Dm.h"
 #include "HechosIni.h"
+#include "ScriptedDialogs.h"
 #include "Startup.h"
 
 #include <QApplication>

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -81,9 +82,10 @@ void TFR_principal::connectHandlers()
     // Every typed edit and every pick; text set by the program emits neither.
     connect(CB1->lineEdit(), &QLineEdit::textEdited, this, guarded([this] { CB1Change(); }));
     connect(CB1, &QComboBox::textActivated, this, guarded([this] {
-                if (!m_enterInCB1)
+                if (!m_cb1EditingEnds)
                     CB1Change();
             }));
+    CB1->installEventFilter(this);
     CB1->lineEdit()->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
@@ -141,17 +143,28 @@ void TFR_principal::listFeaturesOfSet(qint32 featureSet)
     LB1->addItems(DM1->featuresOfSet(featureSet));
 }
 
+namespace {
+
+bool endsEditing(const QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut)
+        return true;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
 bool TFR_principal::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter in the feature set box is neither a typed edit nor a pick, though the box reports it as one.
-    if (watched == CB1->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_enterInCB1 = true;
-            const bool handled = QMainWindow::eventFilter(watched, event) || CB1->event(event);
-            m_enterInCB1 = false;
-            return handled;
-        }
+    // When editing ends (Enter, or the focus leaving) on a text that names one of its items, the feature
+    // set box reports a pick; it is neither a typed edit nor a pick. A key the box leaves unaccepted still
+    // goes on to its parents.
+    if ((watched == CB1 || watched == CB1->lineEdit()) && endsEditing(event)) {
+        const QScopedValueRollback ending(m_cb1EditingEnds, true);
+        return watched->event(event);
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -137,7 +137,8 @@ private:
     bool m_started = false;
     // Set while choosing a feature set moves the list: pending edits belong to the set Label3 names.
     bool m_choosingSet = false;
-    bool m_enterInCB1 = false;
+    // Set while the feature set box ends an edit, which it reports as a pick.
+    bool m_cb1EditingEnds = false;
 };
 
 extern TFR_principal *FR_principal;

@@ -2,12 +2,12 @@
 
 #include "Attributes.h"
 #include "Busqueda.h"
-#include "DatabaseError.h"
 #include "Dialogs.h"
 #include "Diccionario.h"
 #include "DictionaryFolder.h"
 #include "Dm.h"
 #include "FRM_Attrib.h"
+#include "Guard.h"
 #include "GuardedApplication.h"
 #include "HechosIni.h"
 #include "Informacion.h"
@@ -69,8 +69,7 @@ bool onScreen()
 int runOrvanel(int argc, char *argv[])
 {
     // Without a display the program still checks its dictionary and can render to a file.
-    const bool display = hasDisplay();
-    if (!display)
+    if (!hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     GuardedApplication app(argc, argv);
@@ -96,27 +95,23 @@ int runOrvanel(int argc, char *argv[])
     parser.process(app);
     const QString folder = startFolder(parser.value(data), parser.isSet(data), onScreen());
 
-    QString failure;
-    bool failed = false;
+    // Without a screen nobody can answer a box: messages go to standard error and the run goes on. Static:
+    // it stays installed until the program ends.
+    static ConsoleDialogs console;
+    if (!onScreen())
+        setDialogs(&console);
+
     try {
         createInstances(folder);
-    } catch (const DatabaseError &error) {
-        failed = true;
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failed = true;
-        failure = QString::fromLocal8Bit(error.what());
     } catch (...) {
-        failed = true; // no error object: shown with an empty text
-    }
-    if (failed) {
+        const QString failure = caughtErrorText();
         std::fprintf(stderr, "orvanel: %s\n", qPrintable(failure));
         if (onScreen())
             dialogs().error(failure);
         return 1;
     }
 
-    if (!display && !parser.isSet(screenshot)) {
+    if (!onScreen() && !parser.isSet(screenshot)) {
         std::fprintf(stderr, "orvanel: there is no display to show the window on; "
                              "--screenshot FILE renders it to a PNG file instead\n");
         destroyInstances();
@@ -138,5 +133,7 @@ int runOrvanel(int argc, char *argv[])
     FR_principal->show();
     const int loop = QApplication::exec();
     destroyInstances();
+    if (console.errorCount() > 0)
+        return 1;
     return code != 0 ? code : loop;
 }

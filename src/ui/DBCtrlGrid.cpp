@@ -118,12 +118,16 @@ void DBCtrlGrid::refresh()
         QImage image;
         QString text;
         if (dataset && row < rows) {
-            runGuarded([&] {
+            try {
                 const QByteArray bytes = dataset->pictureAt(row, pictureField);
                 if (!bytes.isEmpty())
                     image = m_decoder(bytes);
                 text = FieldValue::toText(dataset->valueAt(row, textField));
-            });
+            } catch (...) {
+                image = QImage(); // the panel shows nothing of a row it cannot read
+                text.clear();
+                showCaughtErrorLater();
+            }
         }
         panel.picture->setImage(image);
         panel.memo->setPlainText(text);

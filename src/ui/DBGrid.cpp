@@ -27,6 +27,7 @@ void DatasetModel::setTitle(int column, const QString &title)
 void DatasetModel::reload()
 {
     beginResetModel();
+    m_errorShown = false;
     Dataset *dataset = m_link->openDataset();
     m_rows = dataset ? dataset->recordCount() : 0;
     m_fieldIndexes.clear();
@@ -52,11 +53,14 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     Dataset *dataset = m_link->openDataset();
     if (!dataset || index.row() >= m_rows)
         return {};
-    QString text;
-    runGuarded([&] {
-        text = FieldValue::toText(dataset->valueAt(index.row(), m_fieldIndexes.value(index.column(), -1)));
-    });
-    return text;
+    // Called while the view paints: an error is shown afterwards, once per reading of the rows.
+    try {
+        return FieldValue::toText(dataset->valueAt(index.row(), m_fieldIndexes.value(index.column(), -1)));
+    } catch (...) {
+        if (!std::exchange(m_errorShown, true))
+            showCaughtErrorLater();
+    }
+    return {};
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -84,6 +88,10 @@ DBGrid::DBGrid(QWidget *parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    // The title row is part of the grid: the header reports a double click on it by one of these two.
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] { userDoubleClicked(); });
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            [this] { userDoubleClicked(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showCurrentRow(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -151,6 +159,11 @@ void DBGrid::showCurrentRow()
 void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTableView::mouseDoubleClickEvent(event);
+    userDoubleClicked();
+}
+
+void DBGrid::userDoubleClicked()
+{
     applyPendingMove(); // the double click is for the row it landed on
     emit dblClicked();
 }

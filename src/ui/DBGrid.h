@@ -36,6 +36,7 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndexes;
     int m_rows = 0;
+    mutable bool m_errorShown = false;
 };
 
 // A read-only grid that follows its data source's cursor and moves it when the user picks a row.
@@ -52,7 +53,7 @@ public:
     DatasetModel *datasetModel() const { return m_model; }
 
 signals:
-    // A double click anywhere on the grid, rows or not.
+    // A double click anywhere on the grid: rows, the space below them or the title row.
     void dblClicked();
 
 protected:
@@ -63,6 +64,7 @@ private:
     void userMovedTo(int row);
     void fitTitle(int column);
     void applyPendingMove();
+    void userDoubleClicked();
 
     DataLink *m_link;
     DatasetModel *m_model;

@@ -58,11 +58,13 @@ void DBImage::refresh()
 {
     QImage image;
     if (Dataset *dataset = m_link->openDataset()) {
-        runGuarded([&] {
+        try {
             const QByteArray bytes = dataset->pictureAt(dataset->currentRow(), m_link->fieldIndex(m_field));
             if (!bytes.isEmpty())
                 image = m_decoder(bytes);
-        });
+        } catch (...) {
+            showCaughtErrorLater(); // shown once the move that brought it here is done
+        }
     }
     setImage(image);
 }

@@ -20,9 +20,12 @@ void DBMemo::setDataSource(DataSource *source, const QString &field)
 void DBMemo::refresh()
 {
     QString text;
-    if (Dataset *dataset = m_link->openDataset())
-        runGuarded([&] {
+    if (Dataset *dataset = m_link->openDataset()) {
+        try {
             text = FieldValue::toText(dataset->valueAt(dataset->currentRow(), m_link->fieldIndex(m_field)));
-        });
+        } catch (...) {
+            showCaughtErrorLater(); // shown once the move that brought it here is done
+        }
+    }
     setPlainText(text);
 }

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace {
 WidgetDialogs defaultService;
 Dialogs *service = &defaultService;
@@ -78,60 +80,30 @@ QString WidgetDialogs::chooseFolder(const QString &caption, const QString &start
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
 }
 
-Dialogs::Answer ScriptedDialogs::message(const QString &caption, const QString &text, Buttons buttons,
-                                         Icon icon)
+Dialogs::Answer ConsoleDialogs::message(const QString &caption, const QString &text, Buttons buttons, Icon)
 {
-    m_shown.append({caption, text, buttons, icon, false});
-    if (m_answers.empty())
-        return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::Ok;
-    const Answer answer = m_answers.front();
-    m_answers.pop();
-    return answer;
+    const QString line = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(line));
+    return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::Ok;
 }
 
-int ScriptedDialogs::showModal(QDialog &dialog)
+int ConsoleDialogs::showModal(QDialog &)
 {
-    m_modals.append(dialog.objectName());
-    dialog.setResult(QDialog::Rejected);
-    dialog.show();
-    if (!m_modalActions.empty()) {
-        const auto action = m_modalActions.front();
-        m_modalActions.pop();
-        action(dialog);
-    }
-    const int result = dialog.result();
-    dialog.hide();
-    return result;
+    return QDialog::Rejected;
 }
 
-Dialogs::WaitCursor ScriptedDialogs::wait()
+Dialogs::WaitCursor ConsoleDialogs::wait()
 {
-    ++m_waitDepth;
-    ++m_waitCount;
-    return WaitCursor([this] { --m_waitDepth; });
+    return WaitCursor([] {});
 }
 
-void ScriptedDialogs::error(const QString &text)
+void ConsoleDialogs::error(const QString &text)
 {
-    m_shown.append({defaultTitle(), text, Buttons::Ok, Icon::None, true});
+    ++m_errors;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
 }
 
-QList<ScriptedDialogs::Shown> ScriptedDialogs::errors() const
+QString ConsoleDialogs::chooseFolder(const QString &, const QString &)
 {
-    QList<Shown> found;
-    for (const Shown &box : m_shown) {
-        if (box.isError)
-            found.append(box);
-    }
-    return found;
-}
-
-QString ScriptedDialogs::chooseFolder(const QString &caption, const QString &start)
-{
-    m_folderRequests.append({caption, start});
-    if (m_folders.empty())
-        return {};
-    const QString folder = m_folders.front();
-    m_folders.pop();
-    return folder;
+    return {};
 }

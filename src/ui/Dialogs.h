@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include <functional>
-#include <queue>
+#include <utility>
 
 class QDialog;
 class QWidget;
@@ -67,54 +66,20 @@ public:
     QString chooseFolder(const QString &caption, const QString &start) override;
 };
 
-// Records every box and answers from a queue (OK, or Cancel for a question, when the queue is empty).
-// Modal showings run a scripted action, if one is queued, and then close the dialog.
-class ScriptedDialogs : public Dialogs
+// Without a screen nobody can answer a box: messages and errors go to standard error, a question takes
+// its default answer (Cancel) and a modal window is not shown, so the run goes on.
+class ConsoleDialogs : public Dialogs
 {
 public:
-    struct Shown
-    {
-        QString caption;
-        QString text;
-        Buttons buttons = Buttons::Ok;
-        Icon icon = Icon::None;
-        bool isError = false;
-    };
-
     Answer message(const QString &caption, const QString &text, Buttons buttons, Icon icon) override;
     int showModal(QDialog &dialog) override;
     WaitCursor wait() override;
     void error(const QString &text) override;
-    // Records the request and answers the next queued folder; none queued cancels.
+    // Nobody can choose: as if cancelled.
     QString chooseFolder(const QString &caption, const QString &start) override;
 
-    struct FolderRequest
-    {
-        QString caption;
-        QString start;
-    };
-    void chooseNextFolder(const QString &folder) { m_folders.push(folder); }
-    const QList<FolderRequest> &folderRequests() const { return m_folderRequests; }
-
-    void answerNext(Answer answer) { m_answers.push(answer); }
-    // What the user does while the next modal dialog is shown; the dialog closes afterwards unless the
-    // action closed it already.
-    void onNextModal(std::function<void(QDialog &)> action) { m_modalActions.push(std::move(action)); }
-
-    const QList<Shown> &shown() const { return m_shown; }
-    QList<Shown> errors() const;
-    void clear() { m_shown.clear(); }
-    QStringList modalShown() const { return m_modals; }
-    int waitDepth() const { return m_waitDepth; }
-    int waitCount() const { return m_waitCount; }
+    int errorCount() const { return m_errors; }
 
 private:
-    QList<Shown> m_shown;
-    std::queue<Answer> m_answers;
-    std::queue<std::function<void(QDialog &)>> m_modalActions;
-    QStringList m_modals;
-    int m_waitDepth = 0;
-    int m_waitCount = 0;
-    std::queue<QString> m_folders;
-    QList<FolderRequest> m_folderRequests;
+    int m_errors = 0;
 };

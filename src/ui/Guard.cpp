@@ -2,19 +2,43 @@
 
 #include "DatabaseError.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include <exception>
 
-void showCaughtError()
+QString caughtErrorText()
 {
     try {
         throw;
     } catch (const DatabaseError &error) {
-        dialogs().error(error.message());
+        return error.message();
     } catch (const std::exception &error) {
-        dialogs().error(QString::fromLocal8Bit(error.what()));
+        return QString::fromLocal8Bit(error.what());
     } catch (...) {
-        dialogs().error(QString()); // something that is no error object: shown with an empty text
+        return QString(); // something that is no error object: shown with an empty text
     }
+}
+
+void showCaughtError()
+{
+    dialogs().error(caughtErrorText());
+}
+
+void showCaughtErrorLater()
+{
+    static QStringList waiting;
+    const QString text = caughtErrorText();
+    if (waiting.contains(text))
+        return;
+    waiting.append(text);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [text] {
+            waiting.removeOne(text);
+            dialogs().error(text);
+        },
+        Qt::QueuedConnection);
 }
 
 bool runGuarded(const std::function<void()> &handler)

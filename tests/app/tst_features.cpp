@@ -5,6 +5,7 @@
 #include "RadioGroup.h"
 #include "TestDictionary.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -95,6 +97,8 @@ private slots:
     void gridClickWithPendingEdits_data();
     void gridClickWithPendingEdits();
     void pickingWithTheKeyboardRunsOnceAndEnterNot();
+    void finishingATypedNameRunsNothing_data();
+    void finishingATypedNameRunsNothing();
     void spanishMessages();
 };
 
@@ -467,6 +471,66 @@ void TestFeatures::pickingWithTheKeyboardRunsOnceAndEnterNot()
     QCOMPARE(p.w.Label3->text(), QStringLiteral("Head signs"));
     QTest::keyClick(p.w.CB1->lineEdit(), Qt::Key_Return);
     QCOMPARE(runs, 1);
+}
+
+void TestFeatures::finishingATypedNameRunsNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("clicking LB1") << "click";
+    QTest::newRow("Tab to the next control") << "tab";
+    QTest::newRow("Enter in the box") << "enter";
+}
+
+// The box reports an activation when editing ends on a text that names one of its items; that is no pick.
+void TestFeatures::finishingATypedNameRunsNothing()
+{
+    QFETCH(QString, how);
+    TestDictionary dict;
+    featuresDictionary(dict);
+    dict.distinction(2, 2, 1); // glyph 2 is Round under Head signs
+    Program p(dict.folder());
+    p.w.PageControl2->setCurrentWidget(p.w.TabSheet4);
+    QApplication::setActiveWindow(&p.w);
+    QVERIFY(QTest::qWaitForWindowActive(&p.w));
+    p.w.CB1->setFocus();
+    p.w.CB1->lineEdit()->clear();
+    QTest::keyClicks(p.w.CB1, QStringLiteral("Head signs")); // as typed on the keyboard
+    QCOMPARE(p.w.Label3->text(), QStringLiteral("Head signs"));
+    QTest::mouseClick(p.w.DBNavigator1->nextButton(), Qt::LeftButton);
+    QCOMPARE(p.glyph(), 2);
+    QCOMPARE(items(p.w.LB2), QStringList{"Round"});
+    QVERIFY(p.w.CB1->hasFocus()); // the navigator took no focus
+
+    QStringList events;
+    p.dm().onGlyphListBeforeScroll = [&, inner = p.dm().onGlyphListBeforeScroll] {
+        events.append(QStringLiteral("before"));
+        inner();
+    };
+    p.dm().onGlyphListAfterScroll = [&, inner = p.dm().onGlyphListAfterScroll] {
+        events.append(QStringLiteral("after"));
+        inner();
+    };
+    if (how == QLatin1String("click")) {
+        const QRect first = p.w.LB1->visualItemRect(p.w.LB1->item(0));
+        QTest::mouseClick(p.w.LB1->viewport(), Qt::LeftButton, {}, first.center());
+        QVERIFY(p.w.LB1->hasFocus());
+    } else if (how == QLatin1String("tab")) {
+        QTest::keyClick(p.w.CB1, Qt::Key_Tab);
+        QVERIFY(!p.w.CB1->hasFocus());
+    } else {
+        QTest::keyClick(p.w.CB1, Qt::Key_Return);
+    }
+    QCOMPARE(events, QStringList{});
+    QCOMPARE(p.glyph(), 2); // still where the navigator put it
+    QCOMPARE(items(p.w.LB2), QStringList{"Round"});
+    QCOMPARE(p.w.CB1->currentText(), QStringLiteral("Head signs"));
+    QVERIFY(p.dialogs.shown().isEmpty());
+
+    // Marking and saving now stores on the glyph the user is on.
+    p.add(QStringLiteral("Tall"));
+    p.w.BitBtn2->click();
+    QCOMPARE(dict.distinctionsOf(2, 2), (QList<qint32>{1, 2}));
+    QCOMPARE(dict.distinctionsOf(1, 2), QList<qint32>{2});
 }
 
 void TestFeatures::spanishMessages()

@@ -1,7 +1,6 @@
 #include "MainWindowFixture.h"
 
 #include "DBGrid.h"
-#include "LanguageTable.h"
 #include "Messages.h"
 #include "RadioGroup.h"
 #include "TestDictionary.h"
@@ -71,6 +70,8 @@ private slots:
     void messagesFollowTheLanguageOfTheMoment();
     void clickingTheChosenItemRunsNothing();
     void commandLine();
+    void startUpWithoutAScreen_data();
+    void startUpWithoutAScreen();
 };
 
 void TestMainWindow::startUp_data()
@@ -217,6 +218,7 @@ void TestMainWindow::filterAndOrder_data()
     QTest::newRow("apostrophe in the text") << 2 << 0 << "k'i" << QList<int>{2, 2};
     QTest::newRow("equal: 1 is not 10") << 0 << 1 << "1" << QList<int>{1};
     QTest::newRow("containing: 1 and 10") << 0 << 0 << "1" << QList<int>{1, 2, 2};
+    QTest::newRow("containing: inside a transcription") << 2 << 0 << "'i" << QList<int>{2, 2};
     QTest::newRow("translation order: a glyph's rows apart") << 1 << 0 << "" << QList<int>{2, 1, 3, 2, 4};
     QTest::newRow("one of two translations matches") << 1 << 0 << "unse" << QList<int>{2};
     QTest::newRow("LIKE is case-sensitive") << 1 << 0 << "sun" << QList<int>{4};
@@ -327,81 +329,97 @@ void TestMainWindow::gridKeysMoveTheList()
     QCOMPARE(w.DBGrid1->currentIndex().row(), 0);
 }
 
-// The texts of the language switch, written out independently of the program's table.
-static const QList<std::pair<QString, QString>> kLanguageTexts = {
-    {"Select Feature Set", "Seleccione una lista de caracteristicas"},
-    {"Choose the features of the glyph", "Seleccione las caracteristicas del glifo"},
-    {"Order By", "Ordenar por"},
-    {"Filter", "Filtrar"},
-    {"Filter the table", "Filtrar la tabla"},
-    {"Quick Search", "Busqueda Rapida"},
-    {"Detailed Description", "Descripción Detallada"},
-    {"&Save", "&Guardar"},
-    {"&Clear", "&Limpiar"},
-    {"New Set", "Nuevo Conjunto"},
-    {"Initial Facts", "Hechos iniciales"},
-    {"Clear", "Limpiar"},
-    {"DataBase", "Glifos"},
-    {"Pictures", "Imágenes"},
-    {"Glyph Database", "Base de Datos"},
-    {"Features", "Opciones de Identificación"},
-    {"Search using Features", "Busqueda por attributos"},
-    {"THOMPSON NUMBERS", "NUMEROS DE THOMPSON"},
-    {"PHONETIC REFERENCE", "REFERENCIA FONETICA"},
-    {"TRANSCRIPTION", "TRANSCRIPCION"},
-    {"TRANSLATION", "TRADUCCION"},
-    {"KESTRELUND COMMENT", "COMENTARIOS DE KESTRELUND"},
-    {"Thompson Numbers", "Numeros de Thompson"},
-    {"Translation", "Traducción"},
-    {"Transcription", "Transcripción"},
-    {"English", "Inglés"},
-    {"Spanish", "Español"},
-    {"Language", "Idioma"},
-    {"Filtered by", "Filtrado por"},
+namespace {
+
+enum class Shows { Text, Caption, PageCaption, ColumnTitle, ItemText, FilterWords };
+
+// Every row of the language switch, written out: the control, what of it shows the text (the column or
+// item number where it has one), and the English and Spanish texts.
+struct SwitchRow
+{
+    const char *control;
+    Shows what;
+    int index;
+    const char *english;
+    const char *spanish;
 };
+
+const SwitchRow kSwitchRows[] = {
+    {"CB1", Shows::Text, 0, "Select Feature Set", "Seleccione una lista de caracteristicas"},
+    {"GroupBox3", Shows::Caption, 0, "Choose the features of the glyph",
+     "Seleccione las caracteristicas del glifo"},
+    {"RG_SEARCH", Shows::Caption, 0, "Order By", "Ordenar por"},
+    {"GroupBox2", Shows::Caption, 0, "Filter", "Filtrar"},
+    {"BTN_SEARCH", Shows::Caption, 0, "Filter the table", "Filtrar la tabla"},
+    {"Label2", Shows::Caption, 0, "Quick Search", "Busqueda Rapida"},
+    {"BitBtn1", Shows::Caption, 0, "Detailed Description", "Descripción Detallada"},
+    {"BitBtn2", Shows::Caption, 0, "&Save", "&Guardar"},
+    {"BitBtn3", Shows::Caption, 0, "&Clear", "&Limpiar"},
+    {"BitBtn4", Shows::Caption, 0, "New Set", "Nuevo Conjunto"},
+    {"BitBtn5", Shows::Caption, 0, "Initial Facts", "Hechos iniciales"},
+    {"BitBtn6", Shows::Caption, 0, "Clear", "Limpiar"},
+    {"TabSheet1", Shows::PageCaption, 0, "DataBase", "Glifos"},
+    {"TabSheet2", Shows::PageCaption, 0, "Pictures", "Imágenes"},
+    {"TabSheet3", Shows::PageCaption, 0, "Glyph Database", "Base de Datos"},
+    {"TabSheet4", Shows::PageCaption, 0, "Features", "Opciones de Identificación"},
+    {"TabSheet5", Shows::PageCaption, 0, "Search using Features", "Busqueda por attributos"},
+    {"DBGrid1", Shows::ColumnTitle, 1, "THOMPSON NUMBERS", "NUMEROS DE THOMPSON"},
+    {"DBGrid1", Shows::ColumnTitle, 2, "PHONETIC REFERENCE", "REFERENCIA FONETICA"},
+    {"DBGrid1", Shows::ColumnTitle, 3, "TRANSCRIPTION", "TRANSCRIPCION"},
+    {"DBGrid1", Shows::ColumnTitle, 4, "TRANSLATION", "TRADUCCION"},
+    {"DBGrid1", Shows::ColumnTitle, 5, "KESTRELUND COMMENT", "COMENTARIOS DE KESTRELUND"},
+    {"RG_SEARCH", Shows::ItemText, 0, "Thompson Numbers", "Numeros de Thompson"},
+    {"RG_SEARCH", Shows::ItemText, 1, "Translation", "Traducción"},
+    {"RG_SEARCH", Shows::ItemText, 2, "Transcription", "Transcripción"},
+    {"RG_LANGUAGE", Shows::ItemText, 0, "English", "Inglés"},
+    {"RG_LANGUAGE", Shows::ItemText, 1, "Spanish", "Español"},
+    {"RG_LANGUAGE", Shows::Caption, 0, "Language", "Idioma"},
+    {"Label1", Shows::FilterWords, 0, "Filtered by", "Filtrado por"},
+};
+
+// What the row's control shows where the row writes.
+QString shownBy(QWidget *control, const SwitchRow &row)
+{
+    switch (row.what) {
+    case Shows::Text:
+        return qobject_cast<QComboBox *>(control)->currentText();
+    case Shows::Caption:
+        if (auto *group = qobject_cast<QGroupBox *>(control))
+            return group->title();
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            return button->text();
+        return qobject_cast<QLabel *>(control)->text();
+    case Shows::PageCaption: {
+        QWidget *pages = control->parentWidget();
+        while (pages && !qobject_cast<QTabWidget *>(pages))
+            pages = pages->parentWidget();
+        auto *tabs = qobject_cast<QTabWidget *>(pages);
+        return tabs ? tabs->tabText(tabs->indexOf(control)) : QString();
+    }
+    case Shows::ColumnTitle:
+        return qobject_cast<DBGrid *>(control)->columnTitle(row.index);
+    case Shows::ItemText:
+        return qobject_cast<RadioGroup *>(control)->itemText(row.index);
+    case Shows::FilterWords:
+        return qobject_cast<QLabel *>(control)->text().section(QLatin1Char('"'), 0, 0).trimmed();
+    }
+    return {};
+}
+
+} // namespace
 
 void TestMainWindow::languageSwitchRewritesEveryRow()
 {
-    QCOMPARE(kLanguageTexts.size(), qsizetype(languageRows().size()));
     TestDictionary dict;
     lookupDictionary(dict);
     MainWindowFixture program(dict.folder());
     TFR_principal &w = program.window();
     for (int language : {1, 0}) {
         w.RG_LANGUAGE->item(language)->click();
-        for (const LanguageRow &row : languageRows()) {
+        for (const SwitchRow &row : kSwitchRows) {
             QWidget *control = w.findChild<QWidget *>(QString::fromLatin1(row.control));
             QVERIFY2(control, row.control);
-            QString shown;
-            switch (row.target) {
-            case LanguageTarget::Text:
-                shown = qobject_cast<QComboBox *>(control)->currentText();
-                break;
-            case LanguageTarget::Caption:
-                if (auto *group = qobject_cast<QGroupBox *>(control))
-                    shown = group->title();
-                else if (auto *button = qobject_cast<QAbstractButton *>(control))
-                    shown = button->text();
-                else
-                    shown = qobject_cast<QLabel *>(control)->text();
-                break;
-            case LanguageTarget::TabCaption: {
-                auto *pages = qobject_cast<QTabWidget *>(control->parentWidget()->parentWidget());
-                shown = pages->tabText(pages->indexOf(control));
-                break;
-            }
-            case LanguageTarget::ColumnTitle:
-                shown = qobject_cast<DBGrid *>(control)->columnTitle(row.index);
-                break;
-            case LanguageTarget::ItemText:
-                shown = qobject_cast<RadioGroup *>(control)->itemText(row.index);
-                break;
-            case LanguageTarget::FilterLabel:
-                shown = qobject_cast<QLabel *>(control)->text().section(QLatin1Char('"'), 0, 0).trimmed();
-                break;
-            }
-            const auto &expected = kLanguageTexts.at(row.number - 1);
-            QCOMPARE(shown, language == 1 ? expected.second : expected.first);
+            QCOMPARE(shownBy(control, row), QString::fromUtf8(language == 1 ? row.spanish : row.english));
         }
     }
     QCOMPARE(w.DBGrid1->columnTitle(0), QStringLiteral("No."));
@@ -498,6 +516,71 @@ void TestMainWindow::commandLine()
     const QString help = QString::fromLocal8Bit(program.readAllStandardOutput());
     QVERIFY(help.contains(QStringLiteral("--data")));
     QVERIFY(help.contains(QStringLiteral("--screenshot")));
+}
+
+void TestMainWindow::startUpWithoutAScreen_data()
+{
+    QTest::addColumn<QString>("platform"); // empty: no display at all
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("screenshot");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("exitCode");
+
+    const Setup noDefaultSet = [](TestDictionary &d) {
+        lookupDictionary(d);
+        d.exec(QStringLiteral("UPDATE t_usuarios SET Usuario = 'Other'"));
+    };
+    const Setup noGallery = [](TestDictionary &d) {
+        lookupDictionary(d);
+        d.exec(QStringLiteral("DROP TABLE t_general"));
+    };
+    QTest::newRow("no display, no default set")
+        << QString() << noDefaultSet << true << "orvanel: The user is not located" << 0;
+    QTest::newRow("offscreen, no default set")
+        << "offscreen" << noDefaultSet << true << "orvanel: The user is not located" << 0;
+    QTest::newRow("no display, no t_general: an error fails the run")
+        << QString() << noGallery << true << "orvanel: no such table: t_general" << 1;
+    QTest::newRow("offscreen, no t_general")
+        << "offscreen" << noGallery << true << "orvanel: no such table: t_general" << 1;
+    QTest::newRow("offscreen without a file to render to")
+        << "offscreen" << Setup(lookupDictionary) << false << "there is no display" << 1;
+}
+
+void TestMainWindow::startUpWithoutAScreen()
+{
+    QFETCH(QString, platform);
+    QFETCH(Setup, setup);
+    QFETCH(bool, screenshot);
+    QFETCH(QString, said);
+    QFETCH(int, exitCode);
+
+    TestDictionary dict;
+    setup(dict);
+    QTemporaryDir out;
+    const QString shot = out.filePath(QStringLiteral("main.png"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    QStringList arguments{QStringLiteral("--data"), dict.folder()};
+    if (screenshot)
+        arguments << QStringLiteral("--screenshot") << shot;
+    program.start(QStringLiteral(ORVANEL_PROGRAM), arguments);
+    // A box that nobody can answer would hold the program for ever.
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("the program did not end");
+    }
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(errors.contains(said), qPrintable(errors));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    QCOMPARE(QFile::exists(shot), screenshot); // the run went on to the picture
 }
 
 void TestMainWindow::clickingTheChosenItemRunsNothing()

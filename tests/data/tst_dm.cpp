@@ -222,7 +222,13 @@ void TestDm::galleryQuery()
                  QStringLiteral("c5"));
     TDM1 dm(dict.folder());
     dm.openGallery();
-    QCOMPARE(dm.Query_General.sqlText(), TDM1::GalleryQueryText);
+    // One line, exactly as written, the double blank before the second t_general included.
+    QCOMPARE(dm.Query_General.sqlText(),
+             QStringLiteral(
+                 "SELECT t_glifos.Graph_glifo,t_glifos.id_glifo, t_general.Kestrelund, t_general.Th_num, "
+                 "t_general.Des_refo, t_general.Des_traduccion, t_general.Des_transcripcion, "
+                 "t_general.Id_glifo FROM t_glifos INNER JOIN t_general ON t_glifos.Id_glifo =  "
+                 "t_general.Id_glifo"));
     QCOMPARE(dm.Query_General.recordCount(), 2); // glyph 6 has no gallery text
     QCOMPARE(dm.Query_General.fieldByName(QStringLiteral("Id_glifo_1")).asInteger(),
              dm.Query_General.fieldByName(QStringLiteral("Id_glifo")).asInteger());

@@ -1,4 +1,4 @@
-#include "../app/MainWindowFixture.h"
+#include "MainWindowFixture.h"
 
 #include "Attributes.h"
 #include "FRM_Attrib.h"

@@ -1,4 +1,4 @@
-#include "../app/MainWindowFixture.h"
+#include "MainWindowFixture.h"
 
 #include "Busqueda.h"
 #include "DBGrid.h"

@@ -1,4 +1,4 @@
-#include "../app/MainWindowFixture.h"
+#include "MainWindowFixture.h"
 
 #include "DBGrid.h"
 #include "DBImage.h"

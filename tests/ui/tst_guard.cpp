@@ -1,7 +1,7 @@
 #include "DatabaseError.h"
-#include "Dialogs.h"
 #include "Guard.h"
 #include "GuardedApplication.h"
+#include "ScriptedDialogs.h"
 
 #include <QTest>
 #include <QWidget>

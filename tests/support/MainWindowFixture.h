@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Dialogs.h"
 #include "Diccionario.h"
 #include "Dm.h"
+#include "ScriptedDialogs.h"
 #include "Startup.h"
 
 #include <QListWidget>
