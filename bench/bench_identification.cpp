@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -92,7 +93,9 @@ int main(int argc, char *argv[])
     const QStringList initial = {featureText(1), featureText(2), featureText(3)};
     const QStringList further = {featureText(4), featureText(5)};
 
-    makeSyntheticDictionary(folder, glyphs, 200);
+    // A dictionary made by bench/run already has its features.
+    if (!QFile::exists(QDir(folder).filePath(QStringLiteral("diccionario.sqlite"))))
+        makeSyntheticDictionary(folder, glyphs, 200);
     addFeatures(folder, glyphs);
 
     ScriptedDialogs dialogs;
