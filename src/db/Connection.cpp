@@ -163,6 +163,12 @@ QByteArray Connection::readPicture(const QString &table, const QString &column, 
     return bytes;
 }
 
+void Connection::aboutToWrite(const QString &table)
+{
+    for (Dataset *dataset : std::as_const(m_datasets))
+        dataset->beforeWrite(table);
+}
+
 QStringList Connection::tableColumns(const QString &table)
 {
     QStringList columns;

@@ -56,6 +56,9 @@ public:
     void forgetPictures() { m_pictureCache.clear(); }
     int pictureReads() const { return m_pictureReads; }
 
+    // Every dataset hears of a write to table before it happens.
+    void aboutToWrite(const QString &table);
+
     // Column names of a base table, empty when there is no such table.
     QStringList tableColumns(const QString &table);
 

@@ -5,6 +5,13 @@
 #include "DatabaseError.h"
 
 #include <algorithm>
+#include <climits>
+
+namespace {
+constexpr int kBlockRows = 64;
+constexpr std::size_t kCachedBlocks = 32;
+constexpr int kScanRows = 4096; // rows read at a time by a locate that reads every row
+} // namespace
 
 Dataset::Dataset(Connection &connection, QString name) : m_connection(&connection), m_name(std::move(name))
 {
@@ -33,13 +40,21 @@ void Dataset::open()
         return;
     if (!connection().isOpen())
         connection().open();
-    std::vector<Row> rows = fetchRows();
-    m_rows = std::move(rows);
+    forgetRows();
+    bool empty = true;
+    try {
+        startReading();
+        empty = rowAt(0) == nullptr;
+    } catch (...) {
+        forgetRows();
+        stopReading();
+        throw;
+    }
     m_state = State::Browse;
-    m_current = m_rows.empty() ? -1 : 0;
-    m_eof = m_bof = m_rows.empty();
+    m_current = empty ? -1 : 0;
+    m_eof = m_bof = empty;
     notifyDataChanged();
-    if (!m_rows.empty())
+    if (!empty)
         fireAfterScroll();
 }
 
@@ -48,7 +63,8 @@ void Dataset::close()
     if (!isOpen())
         return;
     m_state = State::Inactive;
-    m_rows.clear();
+    forgetRows();
+    stopReading();
     m_insertRow = Row();
     m_current = -1;
     m_eof = m_bof = true;
@@ -59,11 +75,101 @@ void Dataset::refresh()
 {
     requireOpen();
     dropInsert(); // what was being inserted is never stored by a re-read
-    const int keep = m_current;
-    m_rows = fetchRows();
-    m_current = m_rows.empty() ? -1 : std::min(std::max(keep, 0), int(m_rows.size()) - 1);
-    m_eof = m_bof = m_rows.empty();
+    const int keep = std::max(m_current, 0);
+    forgetRows();
+    startReading();
+    if (rowAt(keep))
+        m_current = keep;
+    else
+        m_current = total() - 1;
+    m_eof = m_bof = m_current < 0;
     notifyDataChanged();
+}
+
+void Dataset::forgetRows()
+{
+    m_blocks.clear();
+    m_count = -1;
+    m_keyColumns.clear();
+    m_keyFields.clear();
+    m_keysRead = false;
+}
+
+void Dataset::forgetRowsFrom(int position)
+{
+    m_blocks.erase(m_blocks.lower_bound(position / kBlockRows), m_blocks.end());
+    m_keyColumns.clear();
+    m_keyFields.clear();
+    m_keysRead = false;
+}
+
+Dataset::Row *Dataset::rowAt(int position)
+{
+    if (position < 0 || (m_count >= 0 && position >= m_count))
+        return nullptr;
+    const int block = position / kBlockRows;
+    auto found = m_blocks.find(block);
+    if (found == m_blocks.end()) {
+        std::vector<Row> rows = readRows(block * kBlockRows, kBlockRows);
+        // A short block ends the rows; an empty one says so only at the start.
+        if (int(rows.size()) < kBlockRows && (!rows.empty() || block == 0))
+            m_count = block * kBlockRows + int(rows.size());
+        if (rows.empty())
+            return nullptr;
+        while (m_blocks.size() >= kCachedBlocks) {
+            auto oldest = m_blocks.end();
+            for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it) {
+                const bool inUse = it->first == m_current / kBlockRows ||
+                                   (m_calcRow >= 0 && it->first == m_calcRow / kBlockRows);
+                if (!inUse && (oldest == m_blocks.end() || it->second.lastUse < oldest->second.lastUse))
+                    oldest = it;
+            }
+            if (oldest == m_blocks.end())
+                break;
+            m_blocks.erase(oldest);
+        }
+        found = m_blocks.emplace(block, Block{std::move(rows), 0}).first;
+    }
+    found->second.lastUse = ++m_useClock;
+    const std::size_t offset = std::size_t(position - block * kBlockRows);
+    return offset < found->second.rows.size() ? &found->second.rows[offset] : nullptr;
+}
+
+void Dataset::cachedNeighbours(int first, int last, Anchor &before, Anchor &after) const
+{
+    before = Anchor();
+    after = Anchor();
+    for (const auto &[block, cached] : m_blocks) {
+        if (cached.rows.empty())
+            continue;
+        const int start = block * kBlockRows;
+        const int end = start + int(cached.rows.size()) - 1;
+        if (start < first) {
+            const int position = std::min(end, first - 1);
+            if (position > before.position)
+                before = {position, cached.rows[std::size_t(position - start)].rowid};
+        }
+        if (end > last) {
+            const int position = std::max(start, last + 1);
+            if (after.position < 0 || position < after.position)
+                after = {position, cached.rows[std::size_t(position - start)].rowid};
+        }
+    }
+}
+
+int Dataset::total()
+{
+    if (m_count < 0)
+        m_count = countRows();
+    return m_count;
+}
+
+qint64 Dataset::rowidAt(int row)
+{
+    const Row *found = rowAt(row);
+    if (!found)
+        fail(QStringLiteral("there is no row %1").arg(row + 1));
+    return found->rowid;
 }
 
 void Dataset::beginInsert()
@@ -74,12 +180,12 @@ void Dataset::beginInsert()
     m_state = State::Insert;
 }
 
-void Dataset::endInsert(Row stored)
+void Dataset::endInsert(int position)
 {
-    auto at = std::upper_bound(m_rows.begin(), m_rows.end(), stored.rowid,
-                               [](qint64 rowid, const Row &row) { return rowid < row.rowid; });
-    at = m_rows.insert(at, std::move(stored));
-    m_current = int(at - m_rows.begin());
+    if (m_count >= 0)
+        ++m_count;
+    forgetRowsFrom(position);
+    m_current = position;
     m_eof = m_bof = false;
     m_insertRow = Row();
     m_state = State::Browse;
@@ -96,13 +202,15 @@ void Dataset::dropInsert()
 
 void Dataset::removeCurrentRow()
 {
-    const bool wasLast = m_current == int(m_rows.size()) - 1;
-    m_rows.erase(m_rows.begin() + m_current);
-    if (m_rows.empty()) {
+    const int rows = total();
+    const bool wasLast = m_current == rows - 1;
+    forgetRowsFrom(m_current);
+    m_count = rows - 1;
+    if (m_count == 0) {
         m_current = -1;
         m_eof = m_bof = true;
     } else if (wasLast) {
-        m_current = int(m_rows.size()) - 1;
+        m_current = m_count - 1;
         m_eof = true; // a read loop that deletes as it goes ends here
     }
     notifyDataChanged();
@@ -113,8 +221,9 @@ void Dataset::first()
     requireOpen();
     checkBrowseMode();
     fireBeforeScroll();
-    m_current = m_rows.empty() ? -1 : 0;
-    m_eof = m_bof = m_rows.empty();
+    const bool empty = rowAt(0) == nullptr;
+    m_current = empty ? -1 : 0;
+    m_eof = m_bof = empty;
     notifyScrolled();
     fireAfterScroll();
 }
@@ -124,8 +233,8 @@ void Dataset::last()
     requireOpen();
     checkBrowseMode();
     fireBeforeScroll();
-    m_current = int(m_rows.size()) - 1;
-    m_eof = m_bof = m_rows.empty();
+    m_current = total() - 1;
+    m_eof = m_bof = m_current < 0;
     notifyScrolled();
     fireAfterScroll();
 }
@@ -136,12 +245,16 @@ void Dataset::moveBy(int distance)
     checkBrowseMode();
     fireBeforeScroll();
     if ((distance > 0 && !m_eof) || (distance < 0 && !m_bof)) {
-        const int lastRow = int(m_rows.size()) - 1;
         const qint64 target = qint64(m_current) + distance;
         if (distance > 0) {
             m_bof = false;
-            m_eof = target > lastRow;
-            m_current = int(std::min<qint64>(target, lastRow));
+            if (target <= INT_MAX && rowAt(int(target))) {
+                m_eof = false;
+                m_current = int(target);
+            } else {
+                m_eof = true;
+                m_current = total() - 1;
+            }
         } else {
             m_eof = false;
             m_bof = target < 0;
@@ -162,16 +275,16 @@ bool Dataset::bof() const
     return !isOpen() || m_bof;
 }
 
-bool Dataset::isEmpty() const
+bool Dataset::isEmpty()
 {
     requireOpen();
-    return m_rows.empty();
+    return rowAt(0) == nullptr;
 }
 
-int Dataset::recordCount() const
+int Dataset::recordCount()
 {
     requireOpen();
-    return int(m_rows.size());
+    return total();
 }
 
 int Dataset::recNo() const
@@ -197,48 +310,147 @@ bool Dataset::locate(const QString &fieldNames, const QVariantList &values, Loca
                  .arg(keyFields.size())
                  .arg(values.size()));
 
-    const bool partial = option == LocateOption::PartialKey;
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        if (matches(row, keyFields, values, partial)) {
-            m_current = row;
-            m_eof = m_bof = false;
-            notifyScrolled();
-            fireAfterScroll();
-            return true;
+    const int row = findRow(keyFields, values, option == LocateOption::PartialKey);
+    if (row < 0)
+        return false;
+    m_current = row;
+    m_eof = m_bof = false;
+    notifyScrolled();
+    fireAfterScroll();
+    return true;
+}
+
+int Dataset::findRow(const QList<Field *> &keyFields, const QVariantList &values, bool partial)
+{
+    bool calculated = false;
+    for (const Field *field : keyFields)
+        calculated = calculated || field->isCalculated() || field->type() == FieldType::Picture;
+    if (calculated) {
+        // Calculated values exist only for rows that were read: read them one by one.
+        for (int row = 0; rowAt(row); ++row) {
+            if (matches(row, keyFields, values, partial))
+                return row;
         }
+        return -1;
     }
-    return false;
+
+    if (const std::vector<KeyColumn> *columns = cachesKeys() ? keyColumns(keyFields) : nullptr) {
+        const std::size_t rows = columns->empty() ? 0 : columns->front().kinds.size();
+        const int fields = int(keyFields.size());
+        if (fields == 1 && partial) {
+            // The quick search: the first text that begins with the value.
+            const QString wanted = FieldValue::toText(values.front());
+            const std::vector<QString> &texts = columns->front().texts;
+            for (std::size_t row = 0; row < rows; ++row) {
+                if (texts[row].startsWith(wanted, Qt::CaseSensitive))
+                    return int(row);
+            }
+            return -1;
+        }
+        QList<QString> wantedTexts;
+        for (const QVariant &value : values)
+            wantedTexts.append(FieldValue::toText(value));
+        for (std::size_t row = 0; row < rows; ++row) {
+            bool all = true;
+            for (int i = 0; all && i < fields; ++i) {
+                const KeyColumn &column = (*columns)[std::size_t(i)];
+                const QVariant &wanted = values.at(i);
+                const bool partialHere = partial && i == fields - 1;
+                if (keyFields.at(i)->type() == FieldType::Integer && !partialHere) {
+                    const char kind = column.kinds[row];
+                    if (kind == 0 || wanted.isNull()) {
+                        all = (kind == 0) == wanted.isNull();
+                        continue;
+                    }
+                    bool ok = false;
+                    const qlonglong number = wanted.toLongLong(&ok);
+                    if (ok) {
+                        all = column.numbers[row] == number;
+                        continue;
+                    }
+                }
+                const QString &stored = column.texts[row];
+                all = partialHere ? stored.startsWith(wantedTexts.at(i), Qt::CaseSensitive)
+                                  : stored.compare(wantedTexts.at(i), Qt::CaseSensitive) == 0;
+            }
+            if (all)
+                return int(row);
+        }
+        return -1;
+    }
+
+    // Every row in turn, a large slice at a time, keeping none of them.
+    for (int first = 0;; first += kScanRows) {
+        const std::vector<Row> rows = readRows(first, kScanRows);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            bool all = true;
+            for (int i = 0; all && i < keyFields.size(); ++i) {
+                const Field &field = *keyFields.at(i);
+                all = matchesValue(field, rows[r].values.value(field.index()), values.at(i),
+                                   partial && i == keyFields.size() - 1);
+            }
+            if (all)
+                return first + int(r);
+        }
+        if (int(rows.size()) < kScanRows)
+            return -1;
+    }
+}
+
+const std::vector<Dataset::KeyColumn> *Dataset::keyColumns(const QList<Field *> &keyFields)
+{
+    QList<int> indexes;
+    for (const Field *field : keyFields)
+        indexes.append(field->index());
+    if (m_keysRead && m_keyFields == indexes)
+        return &m_keyColumns;
+    m_keyColumns.assign(std::size_t(indexes.size()), KeyColumn());
+    m_keyFields = indexes;
+    m_keysRead = false;
+    for (int first = 0;; first += kScanRows) {
+        const std::vector<Row> rows = readRows(first, kScanRows);
+        for (const Row &row : rows) {
+            for (int i = 0; i < indexes.size(); ++i) {
+                KeyColumn &column = m_keyColumns[std::size_t(i)];
+                const QVariant value = row.values.value(indexes.at(i));
+                column.texts.push_back(FieldValue::toText(value));
+                column.numbers.push_back(value.toLongLong());
+                column.kinds.push_back(value.isNull() ? 0 : 1);
+            }
+        }
+        if (int(rows.size()) < kScanRows)
+            break;
+    }
+    m_keysRead = true;
+    return &m_keyColumns;
 }
 
 bool Dataset::matches(int row, const QList<Field *> &keyFields, const QVariantList &values, bool partial)
 {
     for (int i = 0; i < keyFields.size(); ++i) {
         const Field &field = *keyFields.at(i);
-        const QVariant stored = valueAt(row, field.index());
-        const QVariant &wanted = values.at(i);
-        const bool partialHere = partial && i == keyFields.size() - 1;
-        if (field.type() == FieldType::Integer && !partialHere) {
-            // A missing number equals only a missing value, not 0.
-            if (stored.isNull() || wanted.isNull()) {
-                if (stored.isNull() != wanted.isNull())
-                    return false;
-                continue;
-            }
-            bool ok = false;
-            const qlonglong number = wanted.toLongLong(&ok);
-            if (ok) {
-                if (stored.toLongLong() != number)
-                    return false;
-                continue;
-            }
-        }
-        const QString storedText = FieldValue::toText(stored);
-        const QString wantedText = FieldValue::toText(wanted);
-        if (partialHere ? !storedText.startsWith(wantedText, Qt::CaseSensitive)
-                        : storedText.compare(wantedText, Qt::CaseSensitive) != 0)
+        if (!matchesValue(field, valueAt(row, field.index()), values.at(i),
+                          partial && i == keyFields.size() - 1))
             return false;
     }
     return true;
+}
+
+bool Dataset::matchesValue(const Field &field, const QVariant &stored, const QVariant &wanted, bool partial)
+{
+    if (field.type() == FieldType::Integer && !partial) {
+        // A missing number equals only a missing value, not 0.
+        if (stored.isNull() || wanted.isNull())
+            return stored.isNull() == wanted.isNull();
+        bool ok = false;
+        const qlonglong number = wanted.toLongLong(&ok);
+        if (ok)
+            return stored.toLongLong() == number;
+    }
+    const QString storedText = FieldValue::toText(stored);
+    const QString wantedText = FieldValue::toText(wanted);
+    return partial ? storedText.startsWith(wantedText, Qt::CaseSensitive)
+                   : storedText.compare(wantedText, Qt::CaseSensitive) == 0;
 }
 
 Field &Dataset::fieldByName(const QString &name)
@@ -272,19 +484,23 @@ void Dataset::enableControls()
 
 QVariant Dataset::valueAt(int row, int field)
 {
-    if (row < 0 || row >= int(m_rows.size()) || field < 0 || field >= fieldCount())
+    if (!isOpen() || field < 0 || field >= fieldCount())
+        return QVariant();
+    Row *found = rowAt(row);
+    if (!found)
         return QVariant();
     if (m_fields[std::size_t(field)]->type() == FieldType::Picture)
-        return pictureOf(m_rows[std::size_t(row)], field);
+        return pictureOf(*found, field);
     ensureCalculated(row);
-    return m_rows[std::size_t(row)].values.value(field);
+    return found->values.value(field);
 }
 
 QByteArray Dataset::pictureAt(int row, int field)
 {
-    if (row < 0 || row >= int(m_rows.size()) || field < 0 || field >= fieldCount())
+    if (!isOpen() || field < 0 || field >= fieldCount())
         return QByteArray();
-    return pictureOf(m_rows[std::size_t(row)], field);
+    Row *found = rowAt(row);
+    return found ? pictureOf(*found, field) : QByteArray();
 }
 
 void Dataset::attach(DataSource *source)
@@ -301,12 +517,12 @@ void Dataset::detach(DataSource *source)
 Dataset::Row *Dataset::activeRow()
 {
     if (m_calcRow >= 0)
-        return &m_rows[std::size_t(m_calcRow)];
+        return rowAt(m_calcRow);
     if (m_state == State::Insert)
         return &m_insertRow;
     if (m_state == State::Browse && m_current >= 0) {
         ensureCalculated(m_current);
-        return &m_rows[std::size_t(m_current)];
+        return rowAt(m_current);
     }
     return nullptr;
 }
@@ -329,7 +545,8 @@ void Dataset::setActiveValue(int field, const QVariant &value)
     if (m_calcRow >= 0) {
         if (!target.isCalculated())
             fail(QStringLiteral("Field '%1' cannot be modified while calculating fields").arg(target.name()));
-        m_rows[std::size_t(m_calcRow)].values[field] = value;
+        if (Row *row = rowAt(m_calcRow))
+            row->values[field] = value;
         return;
     }
     if (m_state != State::Insert)
@@ -339,11 +556,11 @@ void Dataset::setActiveValue(int field, const QVariant &value)
 
 void Dataset::ensureCalculated(int row)
 {
-    Row &target = m_rows[std::size_t(row)];
-    if (target.calculated || m_calcRow >= 0)
+    Row *target = rowAt(row);
+    if (!target || target->calculated || m_calcRow >= 0)
         return;
     if (!m_onCalcFields) {
-        target.calculated = true;
+        target->calculated = true;
         return;
     }
     m_calcRow = row;
@@ -354,7 +571,9 @@ void Dataset::ensureCalculated(int row)
         throw;
     }
     m_calcRow = -1;
-    target.calculated = true;
+    // The row's block is never dropped while it is being computed.
+    if ((target = rowAt(row)))
+        target->calculated = true;
 }
 
 QByteArray Dataset::pictureOf(Row &row, int field)

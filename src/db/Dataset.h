@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,8 +24,9 @@ enum class LocateOption { None = 0, PartialKey = 1 };
 //    (beginning-of-data) was already set; next from the last row sets end-of-data and stays there;
 //  - locate fires before-scroll always and after-scroll only when it found a row.
 // End-of-data is true after next has passed the last row, and on an empty dataset; any other move
-// clears it. Calculated fields are computed when a row is first read after opening, with the record
-// number of that row.
+// clears it. Rows are read from the engine when they are needed, a block at a time, and only a few blocks
+// are kept; the record count comes from the engine. Calculated fields are computed each time a row is
+// read, with the record number of that row.
 class Dataset
 {
 public:
@@ -51,8 +53,8 @@ public:
     void moveBy(int distance);
     bool eof() const;
     bool bof() const;
-    bool isEmpty() const;
-    int recordCount() const;
+    bool isEmpty();
+    int recordCount();
     // 1-based position of the active row; inside the calculated-fields event, of the row being computed.
     int recNo() const;
 
@@ -100,8 +102,27 @@ protected:
         QString column;
     };
 
-    virtual std::vector<Row> fetchRows() = 0;
+    // Starts reading the rows (on open and on a re-read); defines the fields the first time.
+    virtual void startReading() = 0;
+    // The rows at positions first .. first + count - 1, fewer only at the end of the rows.
+    virtual std::vector<Row> readRows(int first, int count) = 0;
+    // How many rows there are, asked of the engine.
+    virtual int countRows() = 0;
+    virtual void stopReading() {}
     virtual void checkBrowseMode() {}
+    // Whether locate may keep the key fields' values of every row until the rows are read again: for
+    // results that do not change while open, not for tables.
+    virtual bool cachesKeys() const { return false; }
+
+    // The cached rows nearest before first and after last, to read on from; false when none is cached.
+    struct Anchor
+    {
+        int position = -1;
+        qint64 rowid = 0;
+    };
+    void cachedNeighbours(int first, int last, Anchor &before, Anchor &after) const;
+    // The record count when it is known without asking the engine; -1 otherwise.
+    int knownCount() const { return m_count; }
 
     void defineFields(const QList<FieldDef> &defs);
     void setPictureSource(int field, PictureSource source);
@@ -114,11 +135,11 @@ protected:
     void beginInsert();
     bool inserting() const { return m_state == State::Insert; }
     const Row &insertRow() const { return m_insertRow; }
-    // Ends the insert: stored joins the rows in rowid order and becomes the current row.
-    void endInsert(Row stored);
+    // Ends the insert: the stored row is at position and becomes the current row.
+    void endInsert(int position);
     // Ends the insert without keeping the row.
     void dropInsert();
-    qint64 rowidAt(int row) const { return m_rows.at(std::size_t(row)).rowid; }
+    qint64 rowidAt(int row);
     // The following row becomes current; after the last row, the previous one, at end-of-data.
     void removeCurrentRow();
 
@@ -130,6 +151,8 @@ private:
 
     // Called by the connection after it rolled back: rows read before may differ from what is stored.
     virtual void afterRollback() {}
+    // Called by the connection before a table is written: rows still to be read could differ.
+    virtual void beforeWrite(const QString &) {}
     // The connection is going away before the dataset.
     void forgetConnection();
 
@@ -137,6 +160,26 @@ private:
     QVariant activeValue(int field);
     QByteArray activePicture(int field);
     void setActiveValue(int field, const QVariant &value);
+
+    struct Block
+    {
+        std::vector<Row> rows;
+        quint64 lastUse = 0;
+    };
+    struct KeyColumn
+    {
+        std::vector<QString> texts;
+        std::vector<qint64> numbers;
+        std::vector<char> kinds; // 0 missing, 1 a number, 2 anything else
+    };
+
+    // The row at a position, read when it is not cached; null beyond the last row.
+    Row *rowAt(int position);
+    int total();
+    void forgetRows();
+    void forgetRowsFrom(int position);
+    int findRow(const QList<Field *> &keyFields, const QVariantList &values, bool partial);
+    const std::vector<KeyColumn> *keyColumns(const QList<Field *> &keyFields);
 
     Row *activeRow();
     void ensureCalculated(int row);
@@ -146,12 +189,19 @@ private:
     void notifyDataChanged();
     void notifyScrolled();
     bool matches(int row, const QList<Field *> &keyFields, const QVariantList &values, bool partial);
+    static bool matchesValue(const Field &field, const QVariant &stored, const QVariant &wanted,
+                             bool partial);
 
     Connection *m_connection;
     QString m_name;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::optional<PictureSource>> m_pictureSources;
-    std::vector<Row> m_rows;
+    std::map<int, Block> m_blocks;
+    quint64 m_useClock = 0;
+    int m_count = -1;
+    QList<int> m_keyFields; // the fields of m_keyColumns
+    std::vector<KeyColumn> m_keyColumns;
+    bool m_keysRead = false;
     int m_current = -1;
     State m_state = State::Inactive;
     Row m_insertRow;

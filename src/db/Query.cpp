@@ -67,6 +67,11 @@ void Query::prepare()
     if (!check.prepare(plan.sql))
         throw DatabaseError(engineText(check.lastError()));
     m_executedSql = plan.sql;
+    m_tablesRead.clear();
+    for (const SqlText::Token &token : SqlText::tokenize(plan.sql)) {
+        if (token.isName())
+            m_tablesRead.insert(token.text.toLower());
+    }
 
     clearPictureSources();
     for (int i = 0; i < m_declared.size(); ++i) {
@@ -77,15 +82,13 @@ void Query::prepare()
     m_prepared = true;
 }
 
-std::vector<Dataset::Row> Query::fetchRows()
+std::optional<QSqlQuery> Query::statementFor(const QString &sql) const
 {
-    if (!m_prepared)
-        prepare();
-    const SqlText::BindableText text = SqlText::bindable(m_executedSql);
+    const SqlText::BindableText text = SqlText::bindable(sql);
     QSqlQuery query(connection().database());
     query.setForwardOnly(true);
     if (!query.prepare(text.sql))
-        throw DatabaseError(engineText(query.lastError()));
+        return std::nullopt;
     // Values stay set across changes of the text; a placeholder without one is an error, not NULL.
     for (const QString &name : text.names) {
         const auto value = m_params.constFind(name);
@@ -93,6 +96,19 @@ std::vector<Dataset::Row> Query::fetchRows()
             fail(QStringLiteral("No value for the parameter '%1'").arg(name.mid(1)));
         query.addBindValue(*value);
     }
+    return query;
+}
+
+void Query::execute()
+{
+    m_statement.reset();
+    std::optional<QSqlQuery> prepared = statementFor(m_executedSql);
+    if (!prepared) {
+        QSqlQuery check(connection().database());
+        check.prepare(SqlText::bindable(m_executedSql).sql);
+        throw DatabaseError(engineText(check.lastError()));
+    }
+    QSqlQuery &query = *prepared;
     if (!query.exec())
         throw DatabaseError(engineText(query.lastError()));
 
@@ -107,7 +123,7 @@ std::vector<Dataset::Row> Query::fetchRows()
         names.append(name);
     }
 
-    QList<int> columnOf; // per field: the result column, or -1 for a calculated field
+    QList<int> columnOf;
     if (m_declared.isEmpty()) {
         QList<FieldDef> defs;
         for (int c = 0; c < record.count(); ++c) {
@@ -142,19 +158,111 @@ std::vector<Dataset::Row> Query::fetchRows()
             columnOf.append(int(column));
         }
     }
+    m_columnOf = columnOf;
+    m_statement = std::move(query);
+    m_position = 0;
+    m_atEnd = false;
+}
 
+void Query::startReading()
+{
+    if (!m_prepared)
+        prepare();
+    m_pinned.reset();
+    execute();
+}
+
+void Query::stopReading()
+{
+    m_statement.reset();
+    m_pinned.reset();
+    m_position = 0;
+    m_atEnd = false;
+}
+
+std::vector<Dataset::Row> Query::readRows(int first, int count)
+{
+    if (m_pinned) {
+        std::vector<Row> rows;
+        for (int r = first; r < first + count && r < int(m_pinned->size()); ++r)
+            rows.push_back((*m_pinned)[std::size_t(r)]);
+        return rows;
+    }
+    if (m_atEnd && first >= m_position)
+        return {};
+    if (!m_statement || first < m_position)
+        execute();
+    QSqlQuery &query = *m_statement;
+    const auto step = [&] {
+        if (query.next()) {
+            ++m_position;
+            return true;
+        }
+        if (query.lastError().isValid())
+            throw DatabaseError(engineText(query.lastError()));
+        m_atEnd = true;
+        query.finish(); // the engine lets go of the result
+        return false;
+    };
+    while (m_position < first) {
+        if (!step())
+            return {};
+    }
     std::vector<Row> rows;
-    const int fields = int(columnOf.size());
-    while (query.next()) {
+    const int fields = int(m_columnOf.size());
+    while (int(rows.size()) < count && step()) {
         Row row;
         row.values.reserve(fields);
         for (int f = 0; f < fields; ++f) {
-            const int column = columnOf.at(f);
+            const int column = m_columnOf.at(f);
             row.values.append(column < 0 ? QVariant() : query.value(column));
         }
         rows.push_back(std::move(row));
     }
-    if (query.lastError().isValid())
-        throw DatabaseError(engineText(query.lastError()));
     return rows;
+}
+
+int Query::countRows()
+{
+    if (m_pinned)
+        return int(m_pinned->size());
+    if (m_atEnd)
+        return m_position;
+    // The engine counts the rows of the text without sorting them; a text that cannot be a subquery
+    // (a trailing ";", a PRAGMA) is counted by reading it.
+    QString text = SqlText::bindable(m_executedSql).sql.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text = text.chopped(1).trimmed();
+    if (std::optional<QSqlQuery> count =
+            statementFor(QStringLiteral("SELECT count(*) FROM (\n") + text + QStringLiteral("\n)"))) {
+        if (!count->exec())
+            throw DatabaseError(engineText(count->lastError()));
+        return count->next() ? count->value(0).toInt() : 0;
+    }
+    std::optional<QSqlQuery> all = statementFor(m_executedSql);
+    if (!all || !all->exec())
+        throw DatabaseError(engineText(all ? all->lastError() : QSqlError()));
+    int rows = 0;
+    while (all->next())
+        ++rows;
+    return rows;
+}
+
+std::vector<Dataset::Row> Query::readAll()
+{
+    std::vector<Row> rows;
+    for (int first = 0;; first += 4096) {
+        std::vector<Row> part = readRows(first, 4096);
+        const bool end = part.size() < 4096;
+        std::move(part.begin(), part.end(), std::back_inserter(rows));
+        if (end)
+            return rows;
+    }
+}
+
+void Query::beforeWrite(const QString &table)
+{
+    if (!isOpen() || m_pinned || !m_tablesRead.contains(table.toLower()))
+        return;
+    m_pinned = readAll();
 }

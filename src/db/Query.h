@@ -3,11 +3,17 @@
 #include "Dataset.h"
 
 #include <QMap>
+#include <QSet>
+#include <QSqlQuery>
 #include <QStringList>
+
+#include <optional>
 
 // A query over the connection. When it declares its result fields, its text must deliver every declared
 // data field under that name; otherwise its fields are the result's columns. A result column whose name
 // is already used gets the suffix _1 (then _2 ...). Picture fields are read on demand, not with the rows.
+// The result is read as far as rows are asked for; going back past the rows kept runs the text again. The
+// rows stay those of the opening: before a table that the text reads is written, the rest is read.
 class Query : public Dataset
 {
 public:
@@ -31,14 +37,30 @@ public:
     const QString &executedSql() const { return m_executedSql; }
 
 protected:
-    std::vector<Row> fetchRows() override;
+    void startReading() override;
+    std::vector<Row> readRows(int first, int count) override;
+    int countRows() override;
+    void stopReading() override;
+    bool cachesKeys() const override { return true; }
 
 private:
     void textChanged();
+    void beforeWrite(const QString &table) override;
+    // Runs the text from its first row.
+    void execute();
+    std::optional<QSqlQuery> statementFor(const QString &sql) const;
+    std::vector<Row> readAll();
 
     QStringList m_lines;
     QList<FieldDef> m_declared;
     QMap<QString, QVariant> m_params;
     QString m_executedSql;
+    QSet<QString> m_tablesRead; // every name in the text, in lower case
     bool m_prepared = false;
+
+    std::optional<QSqlQuery> m_statement;
+    QList<int> m_columnOf; // per field: the result column, or -1 for a calculated field
+    int m_position = 0;    // rows of m_statement read so far
+    bool m_atEnd = false;
+    std::optional<std::vector<Row>> m_pinned; // every row, once a table read by the text is written
 };

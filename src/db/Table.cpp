@@ -5,8 +5,11 @@
 #include "SqlText.h"
 
 #include <QRegularExpression>
+
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <climits>
 
 using SqlText::quoted;
 
@@ -31,37 +34,48 @@ Table::Table(Connection &connection, const QString &name, QString tableName)
 {
 }
 
-std::vector<Dataset::Row> Table::fetchRows()
+void Table::startReading()
 {
-    if (!hasFields()) {
-        QSqlQuery info =
-            connection().exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {m_tableName});
-        QList<FieldDef> defs;
-        while (info.next())
-            defs.append(fieldFromSchema(info.value(0).toString(), info.value(1).toString()));
-        if (defs.isEmpty()) {
-            // Let the engine say what is wrong ("no such table: ...").
-            connection().exec(QStringLiteral("SELECT * FROM %1").arg(quoted(m_tableName)));
-            fail(QStringLiteral("Table '%1' has no columns").arg(m_tableName));
-        }
-        m_defs = defs;
-        defineFields(defs);
-        for (int i = 0; i < defs.size(); ++i) {
-            if (defs.at(i).type == FieldType::Picture)
-                setPictureSource(i, {m_tableName, defs.at(i).name});
-        }
+    if (hasFields())
+        return;
+    QSqlQuery info =
+        connection().exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {m_tableName});
+    QList<FieldDef> defs;
+    while (info.next())
+        defs.append(fieldFromSchema(info.value(0).toString(), info.value(1).toString()));
+    if (defs.isEmpty()) {
+        // Let the engine say what is wrong ("no such table: ...").
+        connection().exec(QStringLiteral("SELECT * FROM %1").arg(quoted(m_tableName)));
+        fail(QStringLiteral("Table '%1' has no columns").arg(m_tableName));
     }
-
     // Picture columns carry the rowid, or NULL when empty; their bytes are read when shown.
     QStringList columns{QStringLiteral("rowid")};
-    for (const FieldDef &def : std::as_const(m_defs)) {
+    for (const FieldDef &def : std::as_const(defs)) {
         columns.append(def.type == FieldType::Picture
                            ? QStringLiteral("CASE WHEN typeof(%1) = 'null' THEN NULL ELSE rowid END")
                                  .arg(quoted(def.name))
                            : quoted(def.name));
     }
-    QSqlQuery query = connection().exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                            .arg(columns.join(QLatin1Char(',')), quoted(m_tableName)));
+    m_columns = columns.join(QLatin1Char(','));
+    m_defs = defs;
+    defineFields(defs);
+    for (int i = 0; i < defs.size(); ++i) {
+        if (defs.at(i).type == FieldType::Picture)
+            setPictureSource(i, {m_tableName, defs.at(i).name});
+    }
+}
+
+std::vector<Dataset::Row> Table::select(std::optional<qint64> rowid, bool descending, int count, int offset)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_columns, quoted(m_tableName));
+    QVariantList values;
+    if (rowid) {
+        sql += descending ? QStringLiteral(" WHERE rowid < ?") : QStringLiteral(" WHERE rowid > ?");
+        values.append(*rowid);
+    }
+    sql += descending ? QStringLiteral(" ORDER BY rowid DESC") : QStringLiteral(" ORDER BY rowid");
+    sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(offset);
+    QSqlQuery query = connection().exec(sql, values);
     std::vector<Row> rows;
     const int fields = int(m_defs.size());
     while (query.next()) {
@@ -72,7 +86,42 @@ std::vector<Dataset::Row> Table::fetchRows()
             row.values.append(query.value(f + 1));
         rows.push_back(std::move(row));
     }
+    if (query.lastError().isValid())
+        throw DatabaseError(engineText(query.lastError()));
+    if (descending)
+        std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+std::vector<Dataset::Row> Table::readRows(int first, int count)
+{
+    // From whichever known place the rows are fewest steps away: a row read before, the start or the end.
+    Anchor before;
+    Anchor after;
+    cachedNeighbours(first, first + count - 1, before, after);
+    const int rows = knownCount();
+    const int last = first + count - 1;
+    qint64 fromStart = first;
+    qint64 fromBefore = before.position >= 0 ? first - before.position - 1 : LLONG_MAX;
+    qint64 fromAfter = after.position >= 0 ? after.position - last - 1 : LLONG_MAX;
+    qint64 fromEnd = rows >= 0 ? std::max(rows - 1 - last, 0) : LLONG_MAX;
+    const qint64 best = std::min({fromStart, fromBefore, fromAfter, fromEnd});
+    if (best == fromBefore)
+        return select(before.rowid, false, count, int(fromBefore));
+    if (best == fromStart)
+        return select(std::nullopt, false, count, first);
+    if (best == fromAfter)
+        return select(after.rowid, true, count, int(fromAfter));
+    if (first >= rows)
+        return {};
+    const int wanted = std::min(last, rows - 1) - first + 1;
+    return select(std::nullopt, true, wanted, int(fromEnd));
+}
+
+int Table::countRows()
+{
+    QSqlQuery query = connection().exec(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(m_tableName)));
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 void Table::insert()
@@ -102,6 +151,8 @@ void Table::post()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_tableName))
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(quoted(m_tableName), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    connection().aboutToWrite(m_tableName);
+    const int rows = recordCount();
     QSqlQuery query;
     try {
         query = connection().exec(sql, values);
@@ -111,13 +162,17 @@ void Table::post()
     }
     connection().forgetPictures();
 
-    Row stored = insertRow();
-    stored.rowid = query.lastInsertId().toLongLong();
-    for (int f = 0; f < fieldCount(); ++f) {
-        if (field(f).type() == FieldType::Picture && !stored.values.at(f).isNull())
-            stored.values[f] = stored.rowid;
+    // A new row normally gets the rowid after the highest and comes last; otherwise its place is counted.
+    const qint64 rowid = query.lastInsertId().toLongLong();
+    int position = rows;
+    QSqlQuery highest =
+        connection().exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(m_tableName)));
+    if (!highest.next() || highest.value(0).toLongLong() != rowid) {
+        QSqlQuery before = connection().exec(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE rowid < ?").arg(quoted(m_tableName)), {rowid});
+        position = before.next() ? before.value(0).toInt() : rows;
     }
-    endInsert(std::move(stored));
+    endInsert(position);
 }
 
 void Table::cancel()
@@ -131,8 +186,10 @@ void Table::deleteRecord()
     cancel();
     if (isEmpty() || currentRow() < 0)
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    connection().exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_tableName)),
-                      {rowidAt(currentRow())});
+    const qint64 rowid = rowidAt(currentRow());
+    recordCount(); // known before the row goes
+    connection().aboutToWrite(m_tableName);
+    connection().exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_tableName)), {rowid});
     connection().forgetPictures();
     removeCurrentRow();
 }

@@ -2,7 +2,8 @@
 
 #include "Dataset.h"
 
-// A table in its stored (rowid) order. Its fields and their widths come from the schema.
+// A table in its stored (rowid) order. Its fields and their widths come from the schema. Rows are read
+// by their rowid, from the nearest row already read, so a walk or a move costs no pass over the table.
 class Table : public Dataset
 {
 public:
@@ -18,12 +19,17 @@ public:
     void deleteRecord();
 
 protected:
-    std::vector<Row> fetchRows() override;
+    void startReading() override;
+    std::vector<Row> readRows(int first, int count) override;
+    int countRows() override;
     void checkBrowseMode() override;
 
 private:
     void afterRollback() override;
+    // Rows in stored order after (or, descending, before) the row rowid; all rows when rowid is null.
+    std::vector<Row> select(std::optional<qint64> rowid, bool descending, int count, int offset);
 
     QString m_tableName;
     QList<FieldDef> m_defs;
+    QString m_columns; // what a read selects: the rowid, then every field
 };

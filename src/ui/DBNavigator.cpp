@@ -90,7 +90,7 @@ void DBNavigator::setDataSource(DataSource *source)
 
 void DBNavigator::updateButtons()
 {
-    const Dataset *dataset = m_link->openDataset();
+    Dataset *dataset = m_link->openDataset();
     const int rows = dataset ? dataset->recordCount() : 0;
     const int row = dataset ? dataset->currentRow() : -1;
     m_first->setEnabled(rows > 0 && row > 0);
