@@ -116,6 +116,10 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
             QStringLiteral("\"%1\" is not a dictionary database: it holds none of the tables %2")
                 .arg(QDir::toNativeSeparators(file), Schema::tableNames().join(QStringLiteral(", "))));
     }
+    // A dictionary made by another tool may lack the indexes the lookups rely on; they change no data. One
+    // that cannot be written is used as it is.
+    if (QFileInfo(file).isWritable() && QFileInfo(dir.absolutePath()).isWritable())
+        Schema::addMissingIndexes(DTB_DICCIONARIO);
 }
 
 TDM1::~TDM1()
@@ -210,41 +214,42 @@ QStringList TDM1::glyphFeatureTexts()
 
 QStringList TDM1::featuresOfSet(qint32 featureSet)
 {
-    Field &owner = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Id_usuario"));
-    Field &attribute = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Attribute"));
+    // The rows a walk of TBL_ATTRIBUTES would keep, found by the index on the owning set.
+    QSqlQuery query = DTB_DICCIONARIO.exec(
+        QStringLiteral("SELECT Attribute FROM t_attributes WHERE Id_usuario = ? ORDER BY rowid"),
+        {featureSet});
     QStringList texts;
-    TBL_ATTRIBUTES.first();
-    while (!TBL_ATTRIBUTES.eof()) {
-        if (owner.asInteger() == featureSet)
-            texts.append(attribute.asString());
-        TBL_ATTRIBUTES.next();
-    }
+    while (query.next())
+        texts.append(query.value(0).toString());
     return texts;
 }
 
 void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringList &names)
 {
+    // Each step finds its rows by an index instead of a walk or a locate over the whole table.
     Connection::Transaction transaction(DTB_DICCIONARIO);
     Field &dGlyph = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_glifo"));
     Field &dSet = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_usuario"));
     Field &dFeature = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_attribute"));
-    TBL_DISTINCTION.first();
-    while (!TBL_DISTINCTION.eof()) {
-        if (dSet.asInteger() == featureSet && dGlyph.asInteger() == glyph)
-            TBL_DISTINCTION.deleteRecord();
-        else
-            TBL_DISTINCTION.next();
-    }
+    TBL_DISTINCTION.deleteWhere(QStringLiteral("Id_usuario;Id_glifo"), {featureSet, glyph});
     for (const QString &name : names) {
-        if (!TBL_ATTRIBUTES.locate(QStringLiteral("Id_usuario;Attribute"), {featureSet, name}))
+        // Of several features with the text, the first in table order.
+        QSqlQuery feature = DTB_DICCIONARIO.exec(
+            QStringLiteral("SELECT Id_attribute FROM t_attributes WHERE Id_usuario = ? AND "
+                           "coalesce(Attribute, '') = ? ORDER BY rowid LIMIT 1"),
+            {featureSet, name.isNull() ? QStringLiteral("") : name});
+        if (!feature.next())
             continue; // no feature of this set
-        const qint32 feature = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Id_attribute")).asInteger();
-        if (TBL_DISTINCTION.locate(QStringLiteral("Id_usuario;Id_attribute;Id_glifo"),
-                                   {featureSet, feature, glyph}))
+        const QVariant number = feature.value(0);
+        QSqlQuery stored = DTB_DICCIONARIO.exec(
+            QStringLiteral("SELECT 1 FROM t_distinction WHERE Id_usuario = ? AND Id_attribute = ? AND "
+                           "Id_glifo = ? LIMIT 1"),
+            {featureSet, number, glyph});
+        if (stored.next())
             continue; // written already
         TBL_DISTINCTION.insert();
         dGlyph.setAsInteger(glyph);
-        dFeature.setAsInteger(feature);
+        dFeature.setAsInteger(FieldValue::toInteger(number, dFeature.name()));
         dSet.setAsInteger(featureSet);
         TBL_DISTINCTION.post();
     }

@@ -2,8 +2,10 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "SqlText.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace Schema {
 
@@ -46,6 +48,70 @@ const QStringList &createStatements()
         QStringLiteral("CREATE INDEX t_usuarios_name ON t_usuarios (Usuario)"),
     };
     return statements;
+}
+
+const QList<IndexDef> &indexes()
+{
+    const auto def = [](const char *name, const char *table, const char *columns) {
+        return IndexDef{QString::fromLatin1(name), QString::fromLatin1(table),
+                        QString::fromLatin1(columns).split(QLatin1Char(','))};
+    };
+    static const QList<IndexDef> all = {
+        def("t_glifos_glifo", "t_glifos", "Id_glifo"),
+        def("t_glifos_th_num", "t_glifos", "Th_num"),
+        def("t_refo_glifo", "t_refo", "Id_glifo"),
+        def("t_traduccion_glifo", "t_traduccion", "Id_glifo"),
+        def("t_transcripcion_glifo", "t_transcripcion", "Id_glifo"),
+        def("t_general_glifo", "t_general", "Id_glifo"),
+        def("t_attributes_feature", "t_attributes", "Id_usuario,Id_attribute"),
+        def("t_distinction_feature", "t_distinction", "Id_usuario,Id_attribute,Id_glifo"),
+        def("t_distinction_glifo", "t_distinction", "Id_glifo,Id_usuario,Id_attribute"),
+        def("t_usuarios_id", "t_usuarios", "Id_usuario"),
+        def("t_usuarios_name", "t_usuarios", "Usuario"),
+    };
+    return all;
+}
+
+int addMissingIndexes(Connection &connection)
+{
+    QList<const IndexDef *> missing;
+    for (const IndexDef &index : indexes()) {
+        QSqlQuery table = connection.exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+            {index.table});
+        if (!table.next())
+            continue;
+        bool covered = false;
+        QSqlQuery list =
+            connection.exec(QStringLiteral("SELECT name FROM pragma_index_list(?)"), {index.table});
+        while (!covered && list.next()) {
+            QSqlQuery info = connection.exec(
+                QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {list.value(0)});
+            QStringList columns;
+            while (info.next())
+                columns.append(info.value(0).toString().toLower());
+            covered = columns.size() >= index.columns.size();
+            for (qsizetype c = 0; covered && c < index.columns.size(); ++c)
+                covered = columns.at(c) == index.columns.at(c).toLower();
+        }
+        QSqlQuery named = connection.exec(
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {index.name});
+        if (!covered && !named.next())
+            missing.append(&index);
+    }
+    if (missing.isEmpty())
+        return 0;
+    Connection::Transaction transaction(connection);
+    for (const IndexDef *index : std::as_const(missing)) {
+        QStringList columns;
+        for (const QString &column : index->columns)
+            columns.append(SqlText::quoted(column));
+        connection.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                            .arg(SqlText::quoted(index->name), SqlText::quoted(index->table),
+                                 columns.join(QLatin1Char(','))));
+    }
+    transaction.commit();
+    return int(missing.size());
 }
 
 void createDictionary(const QString &filePath)

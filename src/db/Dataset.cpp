@@ -90,6 +90,7 @@ void Dataset::forgetRows()
 {
     m_blocks.clear();
     m_count = -1;
+    m_rowsSeen = 0;
     m_keyColumns.clear();
     m_keyFields.clear();
     m_keysRead = false;
@@ -97,6 +98,7 @@ void Dataset::forgetRows()
 
 void Dataset::forgetRowsFrom(int position)
 {
+    m_rowsSeen = std::min(m_rowsSeen, position);
     m_blocks.erase(m_blocks.lower_bound(position / kBlockRows), m_blocks.end());
     m_keyColumns.clear();
     m_keyFields.clear();
@@ -128,6 +130,7 @@ Dataset::Row *Dataset::rowAt(int position)
                 break;
             m_blocks.erase(oldest);
         }
+        m_rowsSeen = std::max(m_rowsSeen, block * kBlockRows + int(rows.size()));
         found = m_blocks.emplace(block, Block{std::move(rows), 0}).first;
     }
     found->second.lastUse = ++m_useClock;
@@ -155,6 +158,15 @@ void Dataset::cachedNeighbours(int first, int last, Anchor &before, Anchor &afte
                 after = {position, cached.rows[std::size_t(position - start)].rowid};
         }
     }
+}
+
+int Dataset::rowsKnown(int wanted)
+{
+    if (!isOpen())
+        return 0;
+    if (wanted > m_rowsSeen && m_count < 0)
+        rowAt(wanted - 1);
+    return m_count >= 0 ? m_count : m_rowsSeen;
 }
 
 int Dataset::total()
@@ -213,6 +225,17 @@ void Dataset::removeCurrentRow()
         m_current = m_count - 1;
         m_eof = true; // a read loop that deletes as it goes ends here
     }
+    notifyDataChanged();
+}
+
+void Dataset::rowsRemoved(int remaining)
+{
+    forgetRows();
+    m_count = remaining;
+    m_rowsSeen = remaining;
+    m_current = remaining - 1;
+    m_eof = true;
+    m_bof = remaining == 0;
     notifyDataChanged();
 }
 

@@ -78,6 +78,10 @@ public:
     void setAfterScroll(Handler handler) { m_afterScroll = std::move(handler); }
     void setOnCalcFields(Handler handler) { m_onCalcFields = std::move(handler); }
 
+    // For bound views, which show rows without counting them all: how many rows there are as far as
+    // read, after reading up to wanted rows; all of them once the end has been read.
+    int rowsKnown(int wanted);
+    bool allRowsKnown() const { return m_count >= 0; }
     // For bound views: any row by its 0-based position, without moving the cursor.
     int currentRow() const { return m_current; }
     QVariant valueAt(int row, int field);
@@ -142,6 +146,9 @@ protected:
     qint64 rowidAt(int row);
     // The following row becomes current; after the last row, the previous one, at end-of-data.
     void removeCurrentRow();
+    // Rows went elsewhere than at the cursor, leaving remaining: the last row becomes current, at
+    // end-of-data.
+    void rowsRemoved(int remaining);
 
 private:
     friend class Connection;
@@ -199,6 +206,7 @@ private:
     std::map<int, Block> m_blocks;
     quint64 m_useClock = 0;
     int m_count = -1;
+    int m_rowsSeen = 0;     // one past the highest position read
     QList<int> m_keyFields; // the fields of m_keyColumns
     std::vector<KeyColumn> m_keyColumns;
     bool m_keysRead = false;

@@ -228,13 +228,15 @@ int Query::countRows()
         return int(m_pinned->size());
     if (m_atEnd)
         return m_position;
-    // The engine counts the rows of the text without sorting them; a text that cannot be a subquery
-    // (a trailing ";", a PRAGMA) is counted by reading it.
-    QString text = SqlText::bindable(m_executedSql).sql.trimmed();
-    while (text.endsWith(QLatin1Char(';')))
-        text = text.chopped(1).trimmed();
-    if (std::optional<QSqlQuery> count =
-            statementFor(QStringLiteral("SELECT count(*) FROM (\n") + text + QStringLiteral("\n)"))) {
+    // The engine counts the rows of the text as a subquery; one that cannot be a subquery (a PRAGMA)
+    // is counted by reading it. What follows the last token but a ";" stays outside.
+    qsizetype end = 0;
+    for (const SqlText::Token &token : SqlText::tokenize(m_executedSql)) {
+        if (!token.isPunct(';'))
+            end = token.end;
+    }
+    if (std::optional<QSqlQuery> count = statementFor(QStringLiteral("SELECT count(*) FROM (\n") +
+                                                      m_executedSql.left(end) + QStringLiteral("\n)"))) {
         if (!count->exec())
             throw DatabaseError(engineText(count->lastError()));
         return count->next() ? count->value(0).toInt() : 0;

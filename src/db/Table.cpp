@@ -194,6 +194,39 @@ void Table::deleteRecord()
     removeCurrentRow();
 }
 
+int Table::deleteWhere(const QString &fieldNames, const QVariantList &values)
+{
+    requireOpen();
+    checkBrowseMode();
+    QStringList conditions;
+    const QStringList names = fieldNames.split(QLatin1Char(';'));
+    if (names.size() != values.size())
+        fail(QStringLiteral("deleting by '%1' needs %2 values, got %3")
+                 .arg(fieldNames)
+                 .arg(names.size())
+                 .arg(values.size()));
+    QVariantList bound;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Field &key = fieldByName(names.at(i).trimmed());
+        if (values.at(i).isNull()) {
+            conditions.append(quoted(key.name()) + QStringLiteral(" IS NULL"));
+            continue;
+        }
+        conditions.append(quoted(key.name()) + QStringLiteral(" = ?"));
+        bound.append(values.at(i));
+    }
+    const int rows = recordCount();
+    connection().aboutToWrite(m_tableName);
+    QSqlQuery query =
+        connection().exec(QStringLiteral("DELETE FROM %1 WHERE %2")
+                              .arg(quoted(m_tableName), conditions.join(QStringLiteral(" AND "))),
+                          bound);
+    const int removed = query.numRowsAffected();
+    connection().forgetPictures();
+    rowsRemoved(rows - removed);
+    return removed;
+}
+
 void Table::checkBrowseMode()
 {
     if (inserting())

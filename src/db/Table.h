@@ -2,6 +2,8 @@
 
 #include "Dataset.h"
 
+#include <optional>
+
 // A table in its stored (rowid) order. Its fields and their widths come from the schema. Rows are read
 // by their rowid, from the nearest row already read, so a walk or a move costs no pass over the table.
 class Table : public Dataset
@@ -17,6 +19,10 @@ public:
     void cancel();
     // Deletes the current row; the following row becomes current (the previous one after the last).
     void deleteRecord();
+    // Deletes every row whose fields (names joined by ";") equal the values, found by the engine's
+    // indexes; the cursor ends as after a walk that deleted them: on the last row, at end-of-data.
+    // Returns how many rows went.
+    int deleteWhere(const QString &fieldNames, const QVariantList &values);
 
 protected:
     void startReading() override;

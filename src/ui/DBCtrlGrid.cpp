@@ -93,9 +93,10 @@ void DBCtrlGrid::dataChanged()
 void DBCtrlGrid::refresh()
 {
     Dataset *dataset = m_link->openDataset();
-    const int rows = dataset ? dataset->recordCount() : 0;
     const int current = dataset ? dataset->currentRow() : -1;
     const int visible = int(m_panels.size());
+    // The rows as far as read, a page beyond the panels; the scroll bar grows as the cursor goes on.
+    const int rows = dataset ? dataset->rowsKnown(std::max(current, m_top) + 2 * visible + 1) : 0;
     if (current >= 0) {
         if (current < m_top)
             m_top = current;
@@ -139,7 +140,7 @@ void DBCtrlGrid::refresh()
 void DBCtrlGrid::moveTo(int row)
 {
     Dataset *dataset = m_link->openDataset();
-    if (!dataset || row < 0 || row >= dataset->recordCount() || row == dataset->currentRow())
+    if (!dataset || row < 0 || row >= dataset->rowsKnown(row + 1) || row == dataset->currentRow())
         return;
     runGuarded([&] { dataset->moveBy(row - dataset->currentRow()); });
     refresh();
@@ -173,17 +174,18 @@ void DBCtrlGrid::wheelEvent(QWheelEvent *event)
 {
     const int steps = event->angleDelta().y() / 120;
     if (Dataset *dataset = m_link->openDataset(); dataset && steps != 0)
-        moveTo(std::clamp(dataset->currentRow() - steps, 0, dataset->recordCount() - 1));
+        moveTo(std::clamp(dataset->currentRow() - steps, 0,
+                          dataset->rowsKnown(dataset->currentRow() - steps + 1) - 1));
     event->accept();
 }
 
 void DBCtrlGrid::keyPressEvent(QKeyEvent *event)
 {
     Dataset *dataset = m_link->openDataset();
-    if (!dataset || dataset->recordCount() == 0)
+    if (!dataset || dataset->rowsKnown(1) == 0)
         return QFrame::keyPressEvent(event);
     const int row = dataset->currentRow();
-    const int last = dataset->recordCount() - 1;
+    const int last = dataset->rowsKnown(row + int(m_panels.size()) + 1) - 1;
     switch (event->key()) {
     case Qt::Key_Up:
         moveTo(std::max(row - 1, 0));
@@ -201,7 +203,7 @@ void DBCtrlGrid::keyPressEvent(QKeyEvent *event)
         moveTo(0);
         break;
     case Qt::Key_End:
-        moveTo(last);
+        moveTo(dataset->recordCount() - 1);
         break;
     default:
         QFrame::keyPressEvent(event);

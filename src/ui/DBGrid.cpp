@@ -29,7 +29,7 @@ void DatasetModel::reload()
     beginResetModel();
     m_errorShown = false;
     Dataset *dataset = m_link->openDataset();
-    m_rows = dataset ? dataset->recordCount() : 0;
+    m_rows = dataset ? dataset->rowsKnown(0) : 0;
     m_fieldIndexes.clear();
     for (const GridColumn &column : std::as_const(m_columns))
         m_fieldIndexes.append(m_link->fieldIndex(column.field));
@@ -39,6 +39,32 @@ void DatasetModel::reload()
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows;
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex &parent) const
+{
+    const Dataset *dataset = m_link->openDataset();
+    return !parent.isValid() && dataset && !dataset->allRowsKnown();
+}
+
+void DatasetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        reach(m_rows + 1);
+}
+
+void DatasetModel::reach(int rows)
+{
+    Dataset *dataset = m_link->openDataset();
+    if (!dataset || rows <= m_rows)
+        return;
+    int known = m_rows;
+    runGuarded([&] { known = dataset->rowsKnown(std::max(rows, m_rows + 256)); });
+    if (known <= m_rows)
+        return;
+    beginInsertRows({}, m_rows, known - 1);
+    m_rows = known;
+    endInsertRows();
 }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const
@@ -145,6 +171,7 @@ void DBGrid::showCurrentRow()
     Dataset *dataset = m_link->openDataset();
     const int row = dataset ? dataset->currentRow() : -1;
     m_following = true;
+    m_model->reach(row + 1); // a move past the rows read so far
     if (row >= 0 && row < m_model->rowCount()) {
         const QModelIndex index = m_model->index(row, std::max(currentIndex().column(), 0));
         selectionModel()->setCurrentIndex(index,
@@ -178,7 +205,7 @@ void DBGrid::applyPendingMove()
 void DBGrid::userMovedTo(int row)
 {
     Dataset *dataset = m_link->openDataset();
-    if (!dataset || row >= dataset->recordCount())
+    if (!dataset || row >= m_model->rowCount())
         return;
     if (row == dataset->currentRow()) {
         showCurrentRow();

@@ -26,7 +26,12 @@ public:
     // The dataset's rows changed: everything is read anew.
     void reload();
 
+    // Rows are counted as far as they were read; the view asks for more as it scrolls towards the end.
     int rowCount(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    // Makes the model reach at least that many rows, when the dataset has them.
+    void reach(int rows);
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;

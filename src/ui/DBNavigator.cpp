@@ -91,8 +91,9 @@ void DBNavigator::setDataSource(DataSource *source)
 void DBNavigator::updateButtons()
 {
     Dataset *dataset = m_link->openDataset();
-    const int rows = dataset ? dataset->recordCount() : 0;
     const int row = dataset ? dataset->currentRow() : -1;
+    // Whether a row follows the current one is known without counting them all.
+    const int rows = dataset ? dataset->rowsKnown(row + 2) : 0;
     m_first->setEnabled(rows > 0 && row > 0);
     m_prior->setEnabled(rows > 0 && row > 0);
     m_next->setEnabled(rows > 0 && row < rows - 1);
