@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -232,26 +234,33 @@ void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringLi
     Field &dSet = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_usuario"));
     Field &dFeature = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_attribute"));
     TBL_DISTINCTION.deleteWhere(QStringLiteral("Id_usuario;Id_glifo"), {featureSet, glyph});
+    // The set's features, read once by the index on the owning set: of several with one text, the first in
+    // table order.
+    QHash<QString, QVariant> numberOf;
+    QSqlQuery features = DTB_DICCIONARIO.exec(
+        QStringLiteral("SELECT coalesce(Attribute, ''), Id_attribute FROM t_attributes WHERE Id_usuario = ? "
+                       "ORDER BY rowid"),
+        {featureSet});
+    while (features.next()) {
+        const QString text = features.value(0).toString();
+        if (!numberOf.contains(text))
+            numberOf.insert(text, features.value(1));
+    }
+    // Every row of the glyph under the set went above: the only ones left to find are those written here.
+    QSet<qint32> written;
     for (const QString &name : names) {
-        // Of several features with the text, the first in table order.
-        QSqlQuery feature = DTB_DICCIONARIO.exec(
-            QStringLiteral("SELECT Id_attribute FROM t_attributes WHERE Id_usuario = ? AND "
-                           "coalesce(Attribute, '') = ? ORDER BY rowid LIMIT 1"),
-            {featureSet, name.isNull() ? QStringLiteral("") : name});
-        if (!feature.next())
+        const auto found = numberOf.constFind(name.isNull() ? QStringLiteral("") : name);
+        if (found == numberOf.constEnd())
             continue; // no feature of this set
-        const QVariant number = feature.value(0);
-        QSqlQuery stored = DTB_DICCIONARIO.exec(
-            QStringLiteral("SELECT 1 FROM t_distinction WHERE Id_usuario = ? AND Id_attribute = ? AND "
-                           "Id_glifo = ? LIMIT 1"),
-            {featureSet, number, glyph});
-        if (stored.next())
+        const qint32 feature = FieldValue::toInteger(*found, dFeature.name());
+        if (written.contains(feature))
             continue; // written already
         TBL_DISTINCTION.insert();
         dGlyph.setAsInteger(glyph);
-        dFeature.setAsInteger(FieldValue::toInteger(number, dFeature.name()));
+        dFeature.setAsInteger(feature);
         dSet.setAsInteger(featureSet);
         TBL_DISTINCTION.post();
+        written.insert(feature);
     }
     transaction.commit();
 }

@@ -164,8 +164,8 @@ int Dataset::rowsKnown(int wanted)
 {
     if (!isOpen())
         return 0;
-    if (wanted > m_rowsSeen && m_count < 0)
-        rowAt(wanted - 1);
+    if (wanted > m_rowsSeen && m_count < 0 && !rowAt(wanted - 1))
+        total(); // fewer rows than wanted: how many, then
     return m_count >= 0 ? m_count : m_rowsSeen;
 }
 

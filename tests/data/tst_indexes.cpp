@@ -1,0 +1,131 @@
+// A dictionary made by another tool, with the tables and none of the indexes: opening it writable adds the
+// indexes the lookups rely on and changes no data; read-only, it is opened as it is.
+#include "Connection.h"
+#include "Dm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void makeBareDictionary(const QString &folder)
+{
+    Connection db(QStringLiteral("bare"));
+    db.setDatabaseFile(QDir(folder).filePath(QStringLiteral("diccionario.sqlite")),
+                       Connection::FileMode::CreateNew);
+    db.open();
+    for (const char *sql : {
+             "CREATE TABLE t_glifos (Id_glifo INTEGER, Kestrelund VARCHAR(255), Th_num VARCHAR(100), "
+             "Graph_glifo BLOB)",
+             "CREATE TABLE t_refo (Id_glifo INTEGER, Des_refo VARCHAR(255))",
+             "CREATE TABLE t_traduccion (Id_glifo INTEGER, Des_traduccion VARCHAR(255), Num_traduccion "
+             "INTEGER)",
+             "CREATE TABLE t_transcripcion (Id_glifo INTEGER, Des_transcripcion VARCHAR(100))",
+             "CREATE TABLE t_attributes (Id_usuario INTEGER, Id_attribute INTEGER, Attribute VARCHAR(60))",
+             "CREATE TABLE t_distinction (Id_glifo INTEGER, Id_usuario INTEGER, Id_attribute INTEGER)",
+             "CREATE TABLE t_usuarios (Id_usuario INTEGER, Usuario VARCHAR(50))",
+             "CREATE TABLE t_general (Id_glifo INTEGER, Kestrelund VARCHAR(255), Th_num VARCHAR(100), "
+             "Des_refo VARCHAR(255), Des_traduccion VARCHAR(255), Des_transcripcion VARCHAR(100))",
+             "INSERT INTO t_usuarios VALUES (1, 'Default Feature Set')",
+             "INSERT INTO t_attributes VALUES (1, 2, 'b'), (1, 1, 'a')",
+             // A repeated triple: an index must not refuse what is there.
+             "INSERT INTO t_distinction VALUES (7, 1, 2), (5, 1, 1), (7, 1, 2)",
+         })
+        db.exec(QString::fromLatin1(sql));
+}
+
+// The leading columns of every index of table, as "a,b,c".
+QStringList indexColumns(Connection &db, const QString &table)
+{
+    QStringList indexes;
+    QSqlQuery list = db.exec(QStringLiteral("SELECT name FROM pragma_index_list(?)"), {table});
+    while (list.next()) {
+        QSqlQuery info =
+            db.exec(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {list.value(0)});
+        QStringList columns;
+        while (info.next())
+            columns.append(info.value(0).toString());
+        indexes.append(columns.join(QLatin1Char(',')));
+    }
+    indexes.sort();
+    return indexes;
+}
+
+QString distinctions(Connection &db)
+{
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT group_concat(Id_glifo || ':' || Id_attribute, ' ') FROM "
+                                            "(SELECT * FROM t_distinction ORDER BY rowid)"));
+    return rows.next() ? rows.value(0).toString() : QString();
+}
+
+} // namespace
+
+class TestIndexes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addedWhenWritable();
+    void noneWhenReadOnly();
+};
+
+void TestIndexes::addedWhenWritable()
+{
+    QTemporaryDir dir;
+    makeBareDictionary(dir.path());
+    {
+        TDM1 dm(dir.path());
+        QCOMPARE(indexColumns(dm.DTB_DICCIONARIO, QStringLiteral("t_distinction")),
+                 QStringList({QStringLiteral("Id_glifo,Id_usuario,Id_attribute"),
+                              QStringLiteral("Id_usuario,Id_attribute,Id_glifo")}));
+        QCOMPARE(indexColumns(dm.DTB_DICCIONARIO, QStringLiteral("t_attributes")),
+                 QStringList({QStringLiteral("Id_usuario,Id_attribute")}));
+        QCOMPARE(indexColumns(dm.DTB_DICCIONARIO, QStringLiteral("t_glifos")),
+                 QStringList({QStringLiteral("Id_glifo"), QStringLiteral("Th_num")}));
+        QCOMPARE(indexColumns(dm.DTB_DICCIONARIO, QStringLiteral("t_refo")),
+                 QStringList({QStringLiteral("Id_glifo")}));
+        QCOMPARE(indexColumns(dm.DTB_DICCIONARIO, QStringLiteral("t_usuarios")),
+                 QStringList({QStringLiteral("Id_usuario"), QStringLiteral("Usuario")}));
+        QCOMPARE(distinctions(dm.DTB_DICCIONARIO), QStringLiteral("7:2 5:1 7:2"));
+
+        // The lookups give what they gave without the indexes.
+        QCOMPARE(dm.featuresOfSet(1), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
+        dm.TBL_DISTINCTION.open();
+        dm.replaceGlyphFeatures(5, 1, {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")});
+        QCOMPARE(distinctions(dm.DTB_DICCIONARIO), QStringLiteral("7:2 7:2 5:2 5:1"));
+    }
+    // Opened again, nothing more is added.
+    TDM1 again(dir.path());
+    QSqlQuery count =
+        again.DTB_DICCIONARIO.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 11);
+}
+
+void TestIndexes::noneWhenReadOnly()
+{
+    QTemporaryDir dir;
+    makeBareDictionary(dir.path());
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("diccionario.sqlite"));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    const bool stillWritable = QFileInfo(file).isWritable();
+    if (!stillWritable) {
+        TDM1 dm(dir.path());
+        QSqlQuery count = dm.DTB_DICCIONARIO.exec(
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'"));
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
+        QCOMPARE(dm.featuresOfSet(1), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    if (stillWritable)
+        QSKIP("this user may write a file without write permission (root)");
+}
+
+QTEST_GUILESS_MAIN(TestIndexes)
+#include "tst_indexes.moc"

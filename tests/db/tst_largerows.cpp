@@ -1,0 +1,360 @@
+// Datasets of many more rows than are read at a time: moves, locates, writes and re-reads must give what a
+// dataset holding every row would.
+#include "DatabaseError.h"
+#include "DbFixture.h"
+#include "Query.h"
+#include "Table.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace DbTest;
+
+namespace {
+
+constexpr int kRows = 5000;
+
+// The table many (id 1 to 5000 in stored order, name "n<id>", even ids with a picture).
+void fill(Connection &connection)
+{
+    Connection::Transaction transaction(connection);
+    connection.exec(QStringLiteral("CREATE TABLE many (id INTEGER, name VARCHAR(20), pic BLOB)"));
+    QSqlQuery insert(connection.database());
+    insert.prepare(QStringLiteral("INSERT INTO many VALUES (?, ?, ?)"));
+    for (int id = 1; id <= kRows; ++id) {
+        insert.addBindValue(id);
+        insert.addBindValue(QStringLiteral("n%1").arg(id));
+        insert.addBindValue(id % 2 == 0 ? QVariant(QByteArray(8, char('a' + id % 26))) : QVariant());
+        insert.exec();
+    }
+    transaction.commit();
+}
+
+// The same rows as a table in stored order, or as a query in descending id order.
+std::unique_ptr<Dataset> open(Connection &connection, bool table)
+{
+    std::unique_ptr<Dataset> dataset;
+    if (table) {
+        dataset = std::make_unique<Table>(connection, QStringLiteral("TBL"), QStringLiteral("many"));
+    } else {
+        auto query = std::make_unique<Query>(connection, QStringLiteral("Q"));
+        query->setSql({QStringLiteral("SELECT id, name FROM many"), QStringLiteral("ORDER BY id DESC;")});
+        query->prepare();
+        dataset = std::move(query);
+    }
+    dataset->open();
+    return dataset;
+}
+
+int id(Dataset &dataset)
+{
+    return dataset.fieldByName(QStringLiteral("id")).asInteger();
+}
+
+} // namespace
+
+class TestLargeRows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void movesPastRowsNotRead_data();
+    void movesPastRowsNotRead();
+    void readLoopSeesEveryRowOnce_data();
+    void readLoopSeesEveryRowOnce();
+    void locateBeyondRowsRead_data();
+    void locateBeyondRowsRead();
+    void deleteWhilePartlyRead();
+    void insertWhilePartlyRead();
+    void deleteWhereLeavesTheCursorAtTheEnd();
+    void refreshKeepsThePosition();
+    void queryKeepsTheRowsOfItsOpening();
+    void calculatedFieldsOfFarRows();
+    void viewsCountAsFarAsRead();
+};
+
+void TestLargeRows::movesPastRowsNotRead_data()
+{
+    QTest::addColumn<bool>("table");
+    QTest::newRow("table") << true;
+    QTest::newRow("query") << false;
+}
+
+void TestLargeRows::movesPastRowsNotRead()
+{
+    QFETCH(bool, table);
+    Fixture db;
+    fill(db.connection);
+    std::unique_ptr<Dataset> data = open(db.connection, table);
+    EventLog log(*data);
+    // In the query the ids run down from 5000.
+    const auto expected = [table](int recNo) { return table ? recNo : 5001 - recNo; };
+
+    data->moveBy(3000);
+    QCOMPARE(data->recNo(), 3001);
+    QCOMPARE(id(*data), expected(3001));
+    QVERIFY(!data->eof());
+
+    data->moveBy(2500); // beyond the last row: the last row, end-of-data
+    QCOMPARE(data->recNo(), 5000);
+    QCOMPARE(id(*data), expected(5000));
+    QVERIFY(data->eof());
+    data->next(); // end-of-data already: no after-scroll
+    QCOMPARE(log.text(), QStringLiteral("before:1 after:3001 before:3001 after:5000 before:5000"));
+
+    data->prior();
+    QCOMPARE(data->recNo(), 4999);
+    QCOMPARE(id(*data), expected(4999));
+    QVERIFY(!data->eof());
+
+    data->first();
+    data->last();
+    QCOMPARE(data->recNo(), 5000);
+    QCOMPARE(id(*data), expected(5000));
+    QCOMPARE(data->recordCount(), 5000);
+
+    data->moveBy(-6000);
+    QCOMPARE(data->recNo(), 1);
+    QCOMPARE(id(*data), expected(1));
+    QVERIFY(data->bof());
+}
+
+void TestLargeRows::readLoopSeesEveryRowOnce_data()
+{
+    movesPastRowsNotRead_data();
+}
+
+void TestLargeRows::readLoopSeesEveryRowOnce()
+{
+    QFETCH(bool, table);
+    Fixture db;
+    fill(db.connection);
+    std::unique_ptr<Dataset> data = open(db.connection, table);
+    Field &number = data->fieldByName(QStringLiteral("id"));
+    qint64 sum = 0;
+    int rows = 0;
+    int previous = table ? 0 : 5001;
+    bool inOrder = true;
+    for (data->first(); !data->eof(); data->next()) {
+        const int now = number.asInteger();
+        inOrder = inOrder && (table ? now == previous + 1 : now == previous - 1);
+        previous = now;
+        sum += now;
+        ++rows;
+    }
+    QVERIFY(inOrder);
+    QCOMPARE(rows, 5000);
+    QCOMPARE(sum, qint64(5000) * 5001 / 2);
+}
+
+void TestLargeRows::locateBeyondRowsRead_data()
+{
+    movesPastRowsNotRead_data();
+}
+
+void TestLargeRows::locateBeyondRowsRead()
+{
+    QFETCH(bool, table);
+    Fixture db;
+    fill(db.connection);
+    std::unique_ptr<Dataset> data = open(db.connection, table);
+
+    QVERIFY(data->locate(QStringLiteral("id"), {4321}));
+    QCOMPARE(id(*data), 4321);
+    QCOMPARE(data->recNo(), table ? 4321 : 680);
+
+    // The first row in the dataset's order whose name begins with n432: n432 itself in stored order,
+    // n4329 when the ids run down.
+    QVERIFY(data->locate(QStringLiteral("name"), {QStringLiteral("n432")}, LocateOption::PartialKey));
+    QCOMPARE(id(*data), table ? 432 : 4329);
+
+    QVERIFY(data->locate(QStringLiteral("id;name"), {4999, QStringLiteral("n4999")}));
+    QCOMPARE(data->recNo(), table ? 4999 : 2);
+
+    // Not found: the row stays.
+    QVERIFY(!data->locate(QStringLiteral("name"), {QStringLiteral("n50000")}));
+    QCOMPARE(id(*data), 4999);
+    QVERIFY(!data->locate(QStringLiteral("name"), {QStringLiteral("N1")}, LocateOption::PartialKey));
+    QCOMPARE(id(*data), 4999);
+}
+
+void TestLargeRows::deleteWhilePartlyRead()
+{
+    Fixture db;
+    fill(db.connection);
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("many"));
+    table.open();
+    table.moveBy(99);
+    QCOMPARE(id(table), 100);
+    table.deleteRecord(); // the following row becomes current
+    QCOMPARE(id(table), 101);
+    QCOMPARE(table.recNo(), 100);
+    QCOMPARE(table.recordCount(), 4999);
+
+    table.moveBy(4000);
+    QCOMPARE(id(table), 4101);
+    table.last();
+    table.deleteRecord(); // the last row: the previous one, at end-of-data
+    QCOMPARE(id(table), 4999);
+    QVERIFY(table.eof());
+    QCOMPARE(table.recNo(), 4998);
+
+    int rows = 0;
+    bool hundredThere = false;
+    for (table.first(); !table.eof(); table.next()) {
+        ++rows;
+        hundredThere = hundredThere || id(table) == 100;
+    }
+    QCOMPARE(rows, 4998);
+    QVERIFY(!hundredThere);
+    QSqlQuery stored = db.connection.exec(QStringLiteral("SELECT count(*), max(id) FROM many"));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toInt(), 4998);
+    QCOMPARE(stored.value(1).toInt(), 4999);
+}
+
+void TestLargeRows::insertWhilePartlyRead()
+{
+    Fixture db;
+    fill(db.connection);
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("many"));
+    table.open();
+    table.moveBy(10);
+    table.insert();
+    table.fieldByName(QStringLiteral("id")).setAsInteger(9999);
+    table.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("new"));
+    table.post(); // stored last, and current
+    QCOMPARE(table.recNo(), 5001);
+    QCOMPARE(table.recordCount(), 5001);
+    QCOMPARE(table.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("new"));
+
+    table.first();
+    table.moveBy(4999);
+    QCOMPARE(id(table), 5000);
+    table.next();
+    QCOMPARE(id(table), 9999);
+    QVERIFY(!table.eof());
+    table.next();
+    QVERIFY(table.eof());
+    QCOMPARE(id(table), 9999);
+}
+
+void TestLargeRows::deleteWhereLeavesTheCursorAtTheEnd()
+{
+    Fixture db;
+    fill(db.connection);
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("many"));
+    table.open();
+    table.moveBy(20);
+    QCOMPARE(table.deleteWhere(QStringLiteral("name"), {QStringLiteral("n17")}), 1);
+    QCOMPARE(table.recordCount(), 4999);
+    QVERIFY(table.eof());
+    QCOMPARE(id(table), 5000);
+    QCOMPARE(table.recNo(), 4999);
+    QCOMPARE(table.deleteWhere(QStringLiteral("id;name"), {18, QStringLiteral("n19")}), 0);
+
+    table.first();
+    table.moveBy(16);
+    QCOMPARE(id(table), 18); // 17 has gone
+}
+
+void TestLargeRows::refreshKeepsThePosition()
+{
+    Fixture db;
+    fill(db.connection);
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("many"));
+    table.open();
+    table.moveBy(3999);
+    QCOMPARE(id(table), 4000);
+    db.connection.exec(QStringLiteral("DELETE FROM many WHERE id <= 10"));
+    table.refresh(); // the same position, now another row
+    QCOMPARE(table.recNo(), 4000);
+    QCOMPARE(id(table), 4010);
+
+    db.connection.exec(QStringLiteral("DELETE FROM many WHERE id > 2010"));
+    table.refresh(); // fewer rows than the position: the last one
+    QCOMPARE(table.recNo(), 2000);
+    QCOMPARE(id(table), 2010);
+    QVERIFY(!table.eof());
+    QCOMPARE(table.recordCount(), 2000);
+}
+
+void TestLargeRows::queryKeepsTheRowsOfItsOpening()
+{
+    Fixture db;
+    fill(db.connection);
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id FROM many ORDER BY rowid")});
+    query.prepare();
+    query.open();
+    QCOMPARE(id(query), 1);
+
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("many"));
+    table.open();
+    table.deleteRecord(); // id 1
+    table.insert();
+    table.fieldByName(QStringLiteral("id")).setAsInteger(7777);
+    table.post();
+
+    QCOMPARE(query.recordCount(), 5000);
+    QList<int> seen;
+    for (query.first(); !query.eof(); query.next())
+        seen.append(id(query));
+    QCOMPARE(seen.size(), 5000);
+    QCOMPARE(seen.first(), 1);
+    QCOMPARE(seen.last(), 5000);
+    QVERIFY(!seen.contains(7777));
+
+    query.close();
+    query.open(); // opened again: what is stored now
+    QCOMPARE(id(query), 2);
+    query.last();
+    QCOMPARE(id(query), 7777);
+}
+
+void TestLargeRows::calculatedFieldsOfFarRows()
+{
+    Fixture db;
+    fill(db.connection);
+    Query query(db.connection, QStringLiteral("Q"));
+    query.declareFields({{QStringLiteral("id"), FieldType::Integer, 0, false},
+                         {QStringLiteral("No."), FieldType::Integer, 0, true}});
+    query.setSql({QStringLiteral("SELECT id FROM many ORDER BY id")});
+    query.setOnCalcFields([](Dataset &d) { d.fieldByName(QStringLiteral("No.")).setAsInteger(d.recNo()); });
+    query.prepare();
+    query.open();
+    const int numberField = query.fieldByName(QStringLiteral("No.")).index();
+    QCOMPARE(query.valueAt(4100, numberField).toInt(), 4101);
+    // Every other row once, so that the first ones are read again.
+    for (int row = 0; row < 5000; row += 7)
+        QCOMPARE(query.valueAt(row, numberField).toInt(), row + 1);
+    QCOMPARE(query.valueAt(0, numberField).toInt(), 1);
+    QCOMPARE(query.valueAt(4100, numberField).toInt(), 4101);
+    QVERIFY(query.valueAt(5000, numberField).isNull());
+
+    // A locate on a calculated field finds its row too.
+    QVERIFY(query.locate(QStringLiteral("No."), {4500}));
+    QCOMPARE(id(query), 4500);
+}
+
+void TestLargeRows::viewsCountAsFarAsRead()
+{
+    Fixture db;
+    fill(db.connection);
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("many"));
+    table.open();
+    const int first = table.rowsKnown(1);
+    QVERIFY(first >= 1);
+    QVERIFY(first < 5000);
+    QVERIFY(!table.allRowsKnown());
+    QVERIFY(table.rowsKnown(300) >= 300);
+    QCOMPARE(table.pictureAt(2999, table.fieldByName(QStringLiteral("pic")).index()),
+             QByteArray(8, char('a' + 3000 % 26)));
+    QVERIFY(table.pictureAt(2998, table.fieldByName(QStringLiteral("pic")).index()).isEmpty());
+    QCOMPARE(table.rowsKnown(6000), 5000);
+    QVERIFY(table.allRowsKnown());
+}
+
+QTEST_GUILESS_MAIN(TestLargeRows)
+#include "tst_largerows.moc"
