@@ -90,7 +90,7 @@ void readShownRows(Query &list)
     static const char *const shown[] = {
         "No.", "Th_num", "Des_refo", "Des_transcripcion", "Des_traduccion", "Kestrelund"};
     volatile qsizetype bytes = 0;
-    const int rows = std::min(list.recordCount(), kShownRows);
+    const int rows = std::min(list.rowsKnown(kShownRows), kShownRows); // as the grid asks for them
     for (int row = 0; row < rows; ++row) {
         for (const char *name : shown)
             bytes = bytes +

@@ -83,11 +83,20 @@ void Connection::open()
 
 void Connection::close()
 {
-    for (Dataset *dataset : std::as_const(m_datasets))
-        dataset->close();
+    m_closing = true; // temporary tables go with the connection
+    for (Dataset *dataset : std::as_const(m_datasets)) {
+        try {
+            dataset->close();
+        } catch (...) {
+            m_closing = false;
+            throw;
+        }
+    }
+    m_closing = false;
     if (!m_open)
         return;
     m_pictureCache.clear();
+    m_leftoverTables.clear();
     QSqlDatabase::database(m_connectionName, false).close();
     m_open = false;
 }
@@ -167,6 +176,27 @@ void Connection::aboutToWrite(const QString &table)
 {
     for (Dataset *dataset : std::as_const(m_datasets))
         dataset->beforeWrite(table);
+}
+
+void Connection::dropTemporaryTable(const QString &name)
+{
+    if (!m_open || m_closing)
+        return; // temporary tables go with the connection
+    QSqlQuery drop(database());
+    if (drop.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(SqlText::quoted(name))))
+        return;
+    exec(QStringLiteral("DELETE FROM temp.%1").arg(SqlText::quoted(name)));
+    m_leftoverTables.append(name);
+}
+
+void Connection::dropLeftoverTables()
+{
+    const QStringList names = std::exchange(m_leftoverTables, {});
+    for (const QString &name : names) {
+        QSqlQuery drop(database());
+        if (!drop.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(SqlText::quoted(name))))
+            m_leftoverTables.append(name);
+    }
 }
 
 QStringList Connection::tableColumns(const QString &table)

@@ -59,6 +59,11 @@ public:
     // Every dataset hears of a write to table before it happens.
     void aboutToWrite(const QString &table);
 
+    // Drops a temporary table; while statements are being read the engine refuses, and then its rows go
+    // and the table is dropped at the next chance.
+    void dropTemporaryTable(const QString &name);
+    void dropLeftoverTables();
+
     // Column names of a base table, empty when there is no such table.
     QStringList tableColumns(const QString &table);
 
@@ -83,8 +88,10 @@ private:
     QString m_file;
     FileMode m_mode = FileMode::MustExist;
     bool m_open = false;
+    bool m_closing = false;
     QList<Dataset *> m_datasets;
     std::deque<CachedPicture> m_pictureCache;
+    QStringList m_leftoverTables;
     int m_pictureReads = 0;
 };
 

@@ -169,6 +169,17 @@ int Dataset::rowsKnown(int wanted)
     return m_count >= 0 ? m_count : m_rowsSeen;
 }
 
+bool Dataset::allRowsCached() const
+{
+    if (m_count < 0)
+        return false;
+    for (int block = 0; block * kBlockRows < m_count; ++block) {
+        if (!m_blocks.contains(block))
+            return false;
+    }
+    return true;
+}
+
 int Dataset::total()
 {
     if (m_count < 0)

@@ -125,6 +125,9 @@ protected:
         qint64 rowid = 0;
     };
     void cachedNeighbours(int first, int last, Anchor &before, Anchor &after) const;
+    // Whether every row is in the cache, so that none will be read again.
+    bool allRowsCached() const;
+    bool hasConnection() const { return m_connection != nullptr; }
     // The record count when it is known without asking the engine; -1 otherwise.
     int knownCount() const { return m_count; }
 

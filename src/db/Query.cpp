@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <QAtomicInt>
+
 Query::Query(Connection &connection, const QString &name) : Dataset(connection, name) {}
 
 void Query::declareFields(const QList<FieldDef> &defs)
@@ -169,6 +171,7 @@ void Query::startReading()
     if (!m_prepared)
         prepare();
     m_pinned.reset();
+    dropSnapshot();
     execute();
 }
 
@@ -176,6 +179,7 @@ void Query::stopReading()
 {
     m_statement.reset();
     m_pinned.reset();
+    dropSnapshot();
     m_position = 0;
     m_atEnd = false;
 }
@@ -188,8 +192,12 @@ std::vector<Dataset::Row> Query::readRows(int first, int count)
             rows.push_back((*m_pinned)[std::size_t(r)]);
         return rows;
     }
+    if (!m_snapshot.isEmpty())
+        return readSnapshot(first, count);
     if (m_atEnd && first >= m_position)
         return {};
+    if (m_statement && first < m_position && takeSnapshot())
+        return readSnapshot(first, count); // going back: the engine keeps the rows from now on
     if (!m_statement || first < m_position)
         execute();
     QSqlQuery &query = *m_statement;
@@ -226,17 +234,18 @@ int Query::countRows()
 {
     if (m_pinned)
         return int(m_pinned->size());
+    if (!m_snapshot.isEmpty()) {
+        QSqlQuery rows = connection().exec(
+            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM temp.%1").arg(SqlText::quoted(m_snapshot)));
+        return rows.next() ? rows.value(0).toInt() : 0;
+    }
     if (m_atEnd)
         return m_position;
     // The engine counts the rows of the text as a subquery; one that cannot be a subquery (a PRAGMA)
-    // is counted by reading it. What follows the last token but a ";" stays outside.
-    qsizetype end = 0;
-    for (const SqlText::Token &token : SqlText::tokenize(m_executedSql)) {
-        if (!token.isPunct(';'))
-            end = token.end;
-    }
-    if (std::optional<QSqlQuery> count = statementFor(QStringLiteral("SELECT count(*) FROM (\n") +
-                                                      m_executedSql.left(end) + QStringLiteral("\n)"))) {
+    // is counted by reading it.
+    const QString text = statementText();
+    if (std::optional<QSqlQuery> count =
+            statementFor(QStringLiteral("SELECT count(*) FROM (\n") + text + QStringLiteral("\n)"))) {
         if (!count->exec())
             throw DatabaseError(engineText(count->lastError()));
         return count->next() ? count->value(0).toInt() : 0;
@@ -264,7 +273,82 @@ std::vector<Dataset::Row> Query::readAll()
 
 void Query::beforeWrite(const QString &table)
 {
-    if (!isOpen() || m_pinned || !m_tablesRead.contains(table.toLower()))
+    if (!isOpen() || m_pinned || !m_snapshot.isEmpty() || allRowsCached() ||
+        !m_tablesRead.contains(table.toLower()))
         return;
-    m_pinned = readAll();
+    if (!takeSnapshot())
+        m_pinned = readAll();
+}
+
+void Query::afterRollback()
+{
+    // A rollback may end a statement that was being read, and undo a copy taken within the transaction;
+    // the tables the text reads are as they were when it opened, so it runs again to the same rows.
+    m_statement.reset();
+    m_position = 0;
+    m_atEnd = false;
+    if (!m_snapshot.isEmpty()) {
+        QSqlQuery kept = connection().exec(
+            QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = ?"),
+            {m_snapshot});
+        if (!kept.next())
+            m_snapshot.clear();
+    }
+}
+
+QString Query::statementText() const
+{
+    qsizetype end = 0;
+    for (const SqlText::Token &token : SqlText::tokenize(m_executedSql)) {
+        if (!token.isPunct(';'))
+            end = token.end;
+    }
+    return m_executedSql.left(end);
+}
+
+bool Query::takeSnapshot()
+{
+    static QAtomicInt counter;
+    connection().dropLeftoverTables();
+    const QString name = QStringLiteral("orvanel_rows_%1").arg(counter.fetchAndAddRelaxed(1));
+    std::optional<QSqlQuery> create = statementFor(
+        QStringLiteral("CREATE TEMP TABLE %1 AS\n").arg(SqlText::quoted(name)) + statementText());
+    if (!create || !create->exec())
+        return false;
+    m_snapshot = name;
+    m_statement.reset(); // the engine lets go of the result
+    m_position = 0;
+    m_atEnd = false;
+    return true;
+}
+
+void Query::dropSnapshot()
+{
+    if (m_snapshot.isEmpty())
+        return;
+    const QString name = std::exchange(m_snapshot, QString());
+    if (hasConnection())
+        connection().dropTemporaryTable(name);
+}
+
+std::vector<Dataset::Row> Query::readSnapshot(int first, int count)
+{
+    QSqlQuery query =
+        connection().exec(QStringLiteral("SELECT * FROM temp.%1 WHERE rowid > ? ORDER BY rowid LIMIT ?")
+                              .arg(SqlText::quoted(m_snapshot)),
+                          {first, count});
+    std::vector<Row> rows;
+    const int fields = int(m_columnOf.size());
+    while (query.next()) {
+        Row row;
+        row.values.reserve(fields);
+        for (int f = 0; f < fields; ++f) {
+            const int column = m_columnOf.at(f);
+            row.values.append(column < 0 ? QVariant() : query.value(column));
+        }
+        rows.push_back(std::move(row));
+    }
+    if (query.lastError().isValid())
+        throw DatabaseError(engineText(query.lastError()));
+    return rows;
 }

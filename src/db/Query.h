@@ -12,8 +12,9 @@
 // A query over the connection. When it declares its result fields, its text must deliver every declared
 // data field under that name; otherwise its fields are the result's columns. A result column whose name
 // is already used gets the suffix _1 (then _2 ...). Picture fields are read on demand, not with the rows.
-// The result is read as far as rows are asked for; going back past the rows kept runs the text again. The
-// rows stay those of the opening: before a table that the text reads is written, the rest is read.
+// The result is read as far as rows are asked for. Going back past the rows kept, or a table that the text
+// reads being written, makes the engine keep the result in a temporary table, read from then on by
+// position: the rows stay those of the opening, and memory holds only the rows kept.
 class Query : public Dataset
 {
 public:
@@ -46,6 +47,13 @@ protected:
 private:
     void textChanged();
     void beforeWrite(const QString &table) override;
+    void afterRollback() override;
+    // The text up to its last token, without a trailing ";".
+    QString statementText() const;
+    // Copies the rest of the result into a temporary table; false when the text cannot be copied so.
+    bool takeSnapshot();
+    void dropSnapshot();
+    std::vector<Row> readSnapshot(int first, int count);
     // Runs the text from its first row.
     void execute();
     std::optional<QSqlQuery> statementFor(const QString &sql) const;
@@ -62,5 +70,6 @@ private:
     QList<int> m_columnOf; // per field: the result column, or -1 for a calculated field
     int m_position = 0;    // rows of m_statement read so far
     bool m_atEnd = false;
-    std::optional<std::vector<Row>> m_pinned; // every row, once a table read by the text is written
+    QString m_snapshot;                       // the temporary table holding the result, once taken
+    std::optional<std::vector<Row>> m_pinned; // every row, for a text that cannot be copied
 };

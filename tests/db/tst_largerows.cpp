@@ -70,6 +70,7 @@ private slots:
     void deleteWhereLeavesTheCursorAtTheEnd();
     void refreshKeepsThePosition();
     void queryKeepsTheRowsOfItsOpening();
+    void queryAfterARolledBackWrite();
     void calculatedFieldsOfFarRows();
     void viewsCountAsFarAsRead();
 };
@@ -311,6 +312,33 @@ void TestLargeRows::queryKeepsTheRowsOfItsOpening()
     QCOMPARE(id(query), 2);
     query.last();
     QCOMPARE(id(query), 7777);
+}
+
+void TestLargeRows::queryAfterARolledBackWrite()
+{
+    Fixture db;
+    fill(db.connection);
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id FROM many ORDER BY id DESC")});
+    query.prepare();
+    query.open();
+    query.moveBy(100);
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("many"));
+    table.open();
+    {
+        Connection::Transaction transaction(db.connection);
+        table.deleteRecord(); // id 1
+        table.last();
+        table.deleteRecord(); // id 5000
+    }                         // not committed: rolled back
+    QCOMPARE(id(query), 4900);
+    QList<int> seen;
+    for (query.first(); !query.eof(); query.next())
+        seen.append(id(query));
+    QCOMPARE(seen.size(), 5000);
+    QCOMPARE(seen.first(), 5000);
+    QCOMPARE(seen.last(), 1);
+    QCOMPARE(table.recordCount(), 5000);
 }
 
 void TestLargeRows::calculatedFieldsOfFarRows()
