@@ -41,6 +41,9 @@ const QStringList &createStatements()
         QStringLiteral("CREATE INDEX t_refo_glifo ON t_refo (Id_glifo)"),
         QStringLiteral("CREATE INDEX t_traduccion_glifo ON t_traduccion (Id_glifo)"),
         QStringLiteral("CREATE INDEX t_transcripcion_glifo ON t_transcripcion (Id_glifo)"),
+        // The glyph list in translation or transcription order starts without sorting every row.
+        QStringLiteral("CREATE INDEX t_traduccion_text ON t_traduccion (Des_traduccion)"),
+        QStringLiteral("CREATE INDEX t_transcripcion_text ON t_transcripcion (Des_transcripcion)"),
         QStringLiteral("CREATE INDEX t_general_glifo ON t_general (Id_glifo)"),
         // A glyph's features under one set, in the set's order.
         QStringLiteral(
@@ -62,6 +65,8 @@ const QList<IndexDef> &indexes()
         def("t_refo_glifo", "t_refo", "Id_glifo"),
         def("t_traduccion_glifo", "t_traduccion", "Id_glifo"),
         def("t_transcripcion_glifo", "t_transcripcion", "Id_glifo"),
+        def("t_traduccion_text", "t_traduccion", "Des_traduccion"),
+        def("t_transcripcion_text", "t_transcripcion", "Des_transcripcion"),
         def("t_general_glifo", "t_general", "Id_glifo"),
         def("t_attributes_feature", "t_attributes", "Id_usuario,Id_attribute"),
         def("t_distinction_feature", "t_distinction", "Id_usuario,Id_attribute,Id_glifo"),

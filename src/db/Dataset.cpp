@@ -372,9 +372,19 @@ int Dataset::findRow(const QList<Field *> &keyFields, const QVariantList &values
         const std::size_t rows = columns->empty() ? 0 : columns->front().kinds.size();
         const int fields = int(keyFields.size());
         if (fields == 1 && partial) {
-            // The quick search: the first text that begins with the value.
+            // The quick search: the first text that begins with the value. In a list ordered by that text
+            // the texts that begin with it follow one another from the first one not below it (a missing
+            // text begins with nothing, not even with the empty text).
             const QString wanted = FieldValue::toText(values.front());
             const std::vector<QString> &texts = columns->front().texts;
+            if (columns->front().sorted && !wanted.isEmpty()) {
+                const auto at = std::lower_bound(
+                    texts.begin(), texts.end(), wanted,
+                    [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseSensitive) < 0; });
+                return at != texts.end() && at->startsWith(wanted, Qt::CaseSensitive)
+                           ? int(at - texts.begin())
+                           : -1;
+            }
             for (std::size_t row = 0; row < rows; ++row) {
                 if (texts[row].startsWith(wanted, Qt::CaseSensitive))
                     return int(row);
@@ -447,7 +457,10 @@ const std::vector<Dataset::KeyColumn> *Dataset::keyColumns(const QList<Field *> 
             for (int i = 0; i < indexes.size(); ++i) {
                 KeyColumn &column = m_keyColumns[std::size_t(i)];
                 const QVariant value = row.values.value(indexes.at(i));
-                column.texts.push_back(FieldValue::toText(value));
+                QString text = FieldValue::toText(value);
+                if (column.sorted && !column.texts.empty())
+                    column.sorted = column.texts.back().compare(text, Qt::CaseSensitive) <= 0;
+                column.texts.push_back(std::move(text));
                 column.numbers.push_back(value.toLongLong());
                 column.kinds.push_back(value.isNull() ? 0 : 1);
             }

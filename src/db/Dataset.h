@@ -180,7 +180,8 @@ private:
     {
         std::vector<QString> texts;
         std::vector<qint64> numbers;
-        std::vector<char> kinds; // 0 missing, 1 a number, 2 anything else
+        std::vector<char> kinds; // 0 missing, 1 present
+        bool sorted = true;      // texts never decrease from row to row
     };
 
     // The row at a position, read when it is not cached; null beyond the last row.

@@ -87,6 +87,8 @@ void TestIndexes::addedWhenWritable()
                  QStringList({QStringLiteral("Id_glifo"), QStringLiteral("Th_num")}));
         QCOMPARE(indexColumns(dm.DTB_DICCIONARIO, QStringLiteral("t_refo")),
                  QStringList({QStringLiteral("Id_glifo")}));
+        QCOMPARE(indexColumns(dm.DTB_DICCIONARIO, QStringLiteral("t_traduccion")),
+                 QStringList({QStringLiteral("Des_traduccion"), QStringLiteral("Id_glifo")}));
         QCOMPARE(indexColumns(dm.DTB_DICCIONARIO, QStringLiteral("t_usuarios")),
                  QStringList({QStringLiteral("Id_usuario"), QStringLiteral("Usuario")}));
         QCOMPARE(distinctions(dm.DTB_DICCIONARIO), QStringLiteral("7:2 5:1 7:2"));
@@ -102,7 +104,7 @@ void TestIndexes::addedWhenWritable()
     QSqlQuery count =
         again.DTB_DICCIONARIO.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'"));
     QVERIFY(count.next());
-    QCOMPARE(count.value(0).toInt(), 11);
+    QCOMPARE(count.value(0).toInt(), 13);
 }
 
 void TestIndexes::noneWhenReadOnly()

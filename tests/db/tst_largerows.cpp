@@ -65,6 +65,7 @@ private slots:
     void readLoopSeesEveryRowOnce();
     void locateBeyondRowsRead_data();
     void locateBeyondRowsRead();
+    void locateInTheListsOwnOrder();
     void deleteWhilePartlyRead();
     void insertWhilePartlyRead();
     void deleteWhereLeavesTheCursorAtTheEnd();
@@ -178,6 +179,37 @@ void TestLargeRows::locateBeyondRowsRead()
     QCOMPARE(id(*data), 4999);
     QVERIFY(!data->locate(QStringLiteral("name"), {QStringLiteral("N1")}, LocateOption::PartialKey));
     QCOMPARE(id(*data), 4999);
+}
+
+void TestLargeRows::locateInTheListsOwnOrder()
+{
+    // Ordered by the text looked for, as the quick search does; two rows without a name come first.
+    Fixture db;
+    fill(db.connection);
+    db.connection.exec(QStringLiteral("UPDATE many SET name = NULL WHERE id IN (77, 78)"));
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id, name FROM many ORDER BY name")});
+    query.prepare();
+    query.open();
+    const QList<std::pair<QString, int>> cases = {
+        {QStringLiteral("n432"), 432}, {QStringLiteral("n4321"), 4321}, {QStringLiteral("n43"), 43},
+        {QStringLiteral("n"), 1},      {QStringLiteral("n4999"), 4999}, {QStringLiteral("n50"), 50},
+        {QStringLiteral("n999"), 999}, {QStringLiteral(""), 1}, // a missing name begins with nothing
+    };
+    for (const auto &[prefix, expected] : cases) {
+        QVERIFY2(query.locate(QStringLiteral("name"), {prefix}, LocateOption::PartialKey),
+                 qPrintable(prefix));
+        QCOMPARE(id(query), expected);
+    }
+    for (const QString &missing :
+         {QStringLiteral("n0"), QStringLiteral("o"), QStringLiteral("N"), QStringLiteral("n50000")}) {
+        QVERIFY2(!query.locate(QStringLiteral("name"), {missing}, LocateOption::PartialKey),
+                 qPrintable(missing));
+        QCOMPARE(id(query), 1);
+    }
+    // Whole texts too.
+    QVERIFY(query.locate(QStringLiteral("name"), {QStringLiteral("n4000")}));
+    QCOMPARE(id(query), 4000);
 }
 
 void TestLargeRows::deleteWhilePartlyRead()
