@@ -156,6 +156,7 @@ void quickSearchFigure(TDM1 &dm)
     const QString target = keys.at(keys.size() * 4 / 5) + QStringLiteral("x");
     QList<double> program;
     QList<double> baseline;
+    QList<double> firstKeys;
     for (int run = 0; run < kRuns; ++run) {
         openList(list, 0, QString());
         readShownRows(list);
@@ -167,6 +168,8 @@ void quickSearchFigure(TDM1 &dm)
             volatile qsizetype shown = list.fieldByName(QStringLiteral("fild_cal")).asString().size();
             (void)shown;
             program.append(double(timer.nsecsElapsed()) / 1e6);
+            if (typed == 1)
+                firstKeys.append(program.last());
 
             timer.start();
             volatile int found = -1;
@@ -183,6 +186,8 @@ void quickSearchFigure(TDM1 &dm)
     std::sort(program.begin(), program.end());
     std::sort(baseline.begin(), baseline.end());
     report("quick_search", program.at(program.size() / 2), baseline.at(baseline.size() / 2));
+    std::sort(firstKeys.begin(), firstKeys.end());
+    report("quick_search_first_key", firstKeys.at(firstKeys.size() / 2), 0);
 }
 
 QList<qint32> featuresOf(sqlite3 *db, qint32 glyph)
