@@ -97,6 +97,7 @@ void Connection::close()
         return;
     m_pictureCache.clear();
     m_leftoverTables.clear();
+    m_columnsOf.clear();
     QSqlDatabase::database(m_connectionName, false).close();
     m_open = false;
 }
@@ -201,15 +202,26 @@ void Connection::dropLeftoverTables()
 
 QStringList Connection::tableColumns(const QString &table)
 {
+    // Kept while the schema stays as it was: every reopening of a list asks again.
+    QSqlQuery version = exec(QStringLiteral("PRAGMA schema_version"));
+    const qint64 now = version.next() ? version.value(0).toLongLong() : -1;
+    if (now != m_columnsVersion) {
+        m_columnsOf.clear();
+        m_columnsVersion = now;
+    }
+    const QString key = table.toLower();
+    if (const auto known = m_columnsOf.constFind(key); known != m_columnsOf.constEnd())
+        return *known;
     QStringList columns;
     QSqlQuery kind = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
                                          "COLLATE NOCASE"),
                           {table});
-    if (!kind.next())
-        return columns;
-    QSqlQuery info = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-    while (info.next())
-        columns.append(info.value(0).toString());
+    if (kind.next()) {
+        QSqlQuery info = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        while (info.next())
+            columns.append(info.value(0).toString());
+    }
+    m_columnsOf.insert(key, columns);
     return columns;
 }
 

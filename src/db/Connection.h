@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -92,6 +93,8 @@ private:
     QList<Dataset *> m_datasets;
     std::deque<CachedPicture> m_pictureCache;
     QStringList m_leftoverTables;
+    QHash<QString, QStringList> m_columnsOf; // of base tables, by lower-case name
+    qint64 m_columnsVersion = -1;
     int m_pictureReads = 0;
 };
 

@@ -43,6 +43,7 @@ void Query::textChanged()
 {
     close();
     m_prepared = false;
+    m_compiled.reset();
 }
 
 void Query::setParam(const QString &name, const QVariant &value)
@@ -65,9 +66,15 @@ void Query::prepare()
     const PictureColumnPlan plan = planPictureColumns(
         sqlText(), pictureFields, [this](const QString &table) { return connection().tableColumns(table); });
 
-    QSqlQuery check(connection().database());
-    if (!check.prepare(plan.sql))
+    // Compiled once here, so that a rejected text fails now; the first run uses it.
+    std::optional<QSqlQuery> compiled = statementFor(plan.sql, false);
+    if (!compiled) {
+        QSqlQuery check(connection().database());
+        check.prepare(plan.sql);
         throw DatabaseError(engineText(check.lastError()));
+    }
+    m_compiled = std::move(compiled);
+    m_placeholders = SqlText::bindable(plan.sql).names;
     m_executedSql = plan.sql;
     m_tablesRead.clear();
     for (const SqlText::Token &token : SqlText::tokenize(plan.sql)) {
@@ -84,27 +91,37 @@ void Query::prepare()
     m_prepared = true;
 }
 
-std::optional<QSqlQuery> Query::statementFor(const QString &sql) const
+std::optional<QSqlQuery> Query::statementFor(const QString &sql, bool bind) const
 {
     const SqlText::BindableText text = SqlText::bindable(sql);
     QSqlQuery query(connection().database());
     query.setForwardOnly(true);
     if (!query.prepare(text.sql))
         return std::nullopt;
+    if (bind)
+        bindValues(query, text.names);
+    return query;
+}
+
+void Query::bindValues(QSqlQuery &query, const QStringList &names) const
+{
     // Values stay set across changes of the text; a placeholder without one is an error, not NULL.
-    for (const QString &name : text.names) {
+    for (const QString &name : names) {
         const auto value = m_params.constFind(name);
         if (value == m_params.constEnd())
             fail(QStringLiteral("No value for the parameter '%1'").arg(name.mid(1)));
         query.addBindValue(*value);
     }
-    return query;
 }
 
 void Query::execute()
 {
     m_statement.reset();
-    std::optional<QSqlQuery> prepared = statementFor(m_executedSql);
+    std::optional<QSqlQuery> prepared = std::exchange(m_compiled, std::nullopt);
+    if (prepared)
+        bindValues(*prepared, m_placeholders);
+    else
+        prepared = statementFor(m_executedSql);
     if (!prepared) {
         QSqlQuery check(connection().database());
         check.prepare(SqlText::bindable(m_executedSql).sql);

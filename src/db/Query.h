@@ -56,7 +56,9 @@ private:
     std::vector<Row> readSnapshot(int first, int count);
     // Runs the text from its first row.
     void execute();
-    std::optional<QSqlQuery> statementFor(const QString &sql) const;
+    // The text compiled, with the values bound unless bind is false; null when the engine rejects it.
+    std::optional<QSqlQuery> statementFor(const QString &sql, bool bind = true) const;
+    void bindValues(QSqlQuery &query, const QStringList &names) const;
     std::vector<Row> readAll();
 
     QStringList m_lines;
@@ -66,6 +68,8 @@ private:
     QSet<QString> m_tablesRead; // every name in the text, in lower case
     bool m_prepared = false;
 
+    std::optional<QSqlQuery> m_compiled; // by prepare, for the first run
+    QStringList m_placeholders;
     std::optional<QSqlQuery> m_statement;
     QList<int> m_columnOf; // per field: the result column, or -1 for a calculated field
     int m_position = 0;    // rows of m_statement read so far
