@@ -8,8 +8,8 @@
 #include <climits>
 
 namespace {
-constexpr int kBlockRows = 64;
-constexpr std::size_t kCachedBlocks = 32;
+constexpr int kBlockRows = 32;
+constexpr std::size_t kCachedBlocks = 64;
 constexpr int kScanRows = 4096; // rows read at a time by a locate that reads every row
 } // namespace
 

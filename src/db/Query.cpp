@@ -308,8 +308,10 @@ void Query::afterRollback()
         QSqlQuery kept = connection().exec(
             QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = ?"),
             {m_snapshot});
-        if (!kept.next())
+        if (!kept.next()) {
             m_snapshot.clear();
+            m_snapshotRead.reset();
+        }
     }
 }
 
@@ -333,6 +335,7 @@ bool Query::takeSnapshot()
     if (!create || !create->exec())
         return false;
     m_snapshot = name;
+    m_snapshotRead.reset();
     m_statement.reset(); // the engine lets go of the result
     m_position = 0;
     m_atEnd = false;
@@ -343,6 +346,7 @@ void Query::dropSnapshot()
 {
     if (m_snapshot.isEmpty())
         return;
+    m_snapshotRead.reset();
     const QString name = std::exchange(m_snapshot, QString());
     if (hasConnection())
         connection().dropTemporaryTable(name);
@@ -350,10 +354,22 @@ void Query::dropSnapshot()
 
 std::vector<Dataset::Row> Query::readSnapshot(int first, int count)
 {
-    QSqlQuery query =
-        connection().exec(QStringLiteral("SELECT * FROM temp.%1 WHERE rowid > ? ORDER BY rowid LIMIT ?")
-                              .arg(SqlText::quoted(m_snapshot)),
-                          {first, count});
+    if (!m_snapshotRead) {
+        m_snapshotRead.emplace(connection().database());
+        m_snapshotRead->setForwardOnly(true);
+        if (!m_snapshotRead->prepare(
+                QStringLiteral("SELECT * FROM temp.%1 WHERE rowid > ? ORDER BY rowid LIMIT ?")
+                    .arg(SqlText::quoted(m_snapshot)))) {
+            const QString error = engineText(m_snapshotRead->lastError());
+            m_snapshotRead.reset();
+            throw DatabaseError(error);
+        }
+    }
+    QSqlQuery &query = *m_snapshotRead;
+    query.bindValue(0, first);
+    query.bindValue(1, count);
+    if (!query.exec())
+        throw DatabaseError(engineText(query.lastError()));
     std::vector<Row> rows;
     const int fields = int(m_columnOf.size());
     while (query.next()) {
@@ -365,7 +381,9 @@ std::vector<Dataset::Row> Query::readSnapshot(int first, int count)
         }
         rows.push_back(std::move(row));
     }
-    if (query.lastError().isValid())
-        throw DatabaseError(engineText(query.lastError()));
+    const QSqlError error = query.lastError();
+    query.finish();
+    if (error.isValid())
+        throw DatabaseError(engineText(error));
     return rows;
 }

@@ -74,6 +74,7 @@ private:
     QList<int> m_columnOf; // per field: the result column, or -1 for a calculated field
     int m_position = 0;    // rows of m_statement read so far
     bool m_atEnd = false;
-    QString m_snapshot;                       // the temporary table holding the result, once taken
+    QString m_snapshot; // the temporary table holding the result, once taken
+    std::optional<QSqlQuery> m_snapshotRead;
     std::optional<std::vector<Row>> m_pinned; // every row, for a text that cannot be copied
 };
