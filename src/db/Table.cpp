@@ -36,6 +36,7 @@ Table::Table(Connection &connection, const QString &name, QString tableName)
 
 void Table::startReading()
 {
+    m_lastRead = Anchor();
     if (hasFields())
         return;
     QSqlQuery info =
@@ -101,21 +102,26 @@ std::vector<Dataset::Row> Table::readRows(int first, int count)
     cachedNeighbours(first, first + count - 1, before, after);
     const int rows = knownCount();
     const int last = first + count - 1;
+    // The last row handed out, for a reader that goes on from there without keeping what it read.
+    if (m_lastRead.position >= 0 && m_lastRead.position < first && m_lastRead.position > before.position)
+        before = m_lastRead;
     qint64 fromStart = first;
     qint64 fromBefore = before.position >= 0 ? first - before.position - 1 : LLONG_MAX;
     qint64 fromAfter = after.position >= 0 ? after.position - last - 1 : LLONG_MAX;
     qint64 fromEnd = rows >= 0 ? std::max(rows - 1 - last, 0) : LLONG_MAX;
     const qint64 best = std::min({fromStart, fromBefore, fromAfter, fromEnd});
+    std::vector<Row> found;
     if (best == fromBefore)
-        return select(before.rowid, false, count, int(fromBefore));
-    if (best == fromStart)
-        return select(std::nullopt, false, count, first);
-    if (best == fromAfter)
-        return select(after.rowid, true, count, int(fromAfter));
-    if (first >= rows)
-        return {};
-    const int wanted = std::min(last, rows - 1) - first + 1;
-    return select(std::nullopt, true, wanted, int(fromEnd));
+        found = select(before.rowid, false, count, int(fromBefore));
+    else if (best == fromStart)
+        found = select(std::nullopt, false, count, first);
+    else if (best == fromAfter)
+        found = select(after.rowid, true, count, int(fromAfter));
+    else if (first < rows)
+        found = select(std::nullopt, true, std::min(last, rows - 1) - first + 1, int(fromEnd));
+    if (!found.empty())
+        m_lastRead = {first + int(found.size()) - 1, found.back().rowid};
+    return found;
 }
 
 int Table::countRows()
@@ -153,6 +159,7 @@ void Table::post()
                   .arg(quoted(m_tableName), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     connection().aboutToWrite(m_tableName);
     const int rows = recordCount();
+    m_lastRead = Anchor(); // positions change
     QSqlQuery query;
     try {
         query = connection().exec(sql, values);
@@ -189,6 +196,7 @@ void Table::deleteRecord()
     const qint64 rowid = rowidAt(currentRow());
     recordCount(); // known before the row goes
     connection().aboutToWrite(m_tableName);
+    m_lastRead = Anchor(); // positions change
     connection().exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_tableName)), {rowid});
     connection().forgetPictures();
     removeCurrentRow();
@@ -217,6 +225,7 @@ int Table::deleteWhere(const QString &fieldNames, const QVariantList &values)
     }
     const int rows = recordCount();
     connection().aboutToWrite(m_tableName);
+    m_lastRead = Anchor(); // positions change
     QSqlQuery query =
         connection().exec(QStringLiteral("DELETE FROM %1 WHERE %2")
                               .arg(quoted(m_tableName), conditions.join(QStringLiteral(" AND "))),

@@ -38,4 +38,5 @@ private:
     QString m_tableName;
     QList<FieldDef> m_defs;
     QString m_columns; // what a read selects: the rowid, then every field
+    Anchor m_lastRead;
 };
