@@ -15,6 +15,7 @@
 #include "PictureDecoder.h"
 #include "RadioGroup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,10 +23,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 
 TFR_principal *FR_principal = nullptr;
@@ -97,20 +100,56 @@ void TFR_principal::linkDataModule(TDM1 &dm)
     dm.onGlyphListAfterScroll = [this] { glyphListAfterScroll(); };
 }
 
-int TFR_principal::language() const
+// The controls come from the Designer file; the stock icons and the grid's columns are set here.
+void TFR_principal::buildForm()
 {
-    return RG_LANGUAGE->itemIndex();
+    setupUi(this);
+    const std::pair<QPushButton *, QStyle::StandardPixmap> icons[] = {
+        {BTN_SEARCH, QStyle::SP_DialogApplyButton}, {BitBtn4, QStyle::SP_MessageBoxQuestion},
+        {BitBtn2, QStyle::SP_DialogApplyButton},    {BitBtn3, QStyle::SP_DialogCancelButton},
+        {BitBtn5, QStyle::SP_DialogApplyButton},    {BitBtn6, QStyle::SP_DialogResetButton},
+        {BitBtn1, QStyle::SP_MessageBoxQuestion}};
+    for (const auto &[button, icon] : icons)
+        button->setIcon(QApplication::style()->standardIcon(icon));
+    CB1->setCompleter(nullptr); // the text is what the user typed, never completed for them
+    DBGrid1->setColumns({{QStringLiteral("No."), QStringLiteral("No."), 28},
+                         {QStringLiteral("Th_num"), QStringLiteral("THOMPSON NUMBERS"), 131},
+                         {QStringLiteral("Des_refo"), QStringLiteral("PHONETIC REFERENCE"), 147},
+                         {QStringLiteral("Des_transcripcion"), QStringLiteral("TRANSCRIPTION"), 154},
+                         {QStringLiteral("Des_traduccion"), QStringLiteral("TRANSLATION"), 173},
+                         {QStringLiteral("Kestrelund"), QStringLiteral("KESTRELUND COMMENTS"), 177}});
+    // The generated code sets the captions after the splitters first measured the pages, and a hidden
+    // control reports no change of size: every control is measured anew.
+    for (QWidget *control : findChildren<QWidget *>())
+        control->updateGeometry();
+    for (QLayout *layout : findChildren<QLayout *>())
+        layout->invalidate();
+}
+
+Language TFR_principal::language() const
+{
+    return static_cast<Language>(RG_LANGUAGE->itemIndex());
+}
+
+GlyphOrder TFR_principal::glyphOrder() const
+{
+    return static_cast<GlyphOrder>(RG_SEARCH->itemIndex());
+}
+
+FilterMode TFR_principal::filterMode() const
+{
+    return static_cast<FilterMode>(RG_FILTERING->itemIndex());
 }
 
 void TFR_principal::showMessage(const Message &message)
 {
-    const int now = language();
+    const Language now = language();
     dialogs().message(message.caption(now), message.text(now));
 }
 
 Dialogs::Answer TFR_principal::askMessage(const Message &message)
 {
-    const int now = language();
+    const Language now = language();
     return dialogs().message(message.caption(now), message.text(now), Dialogs::Buttons::YesNoCancel,
                              Dialogs::Icon::Question);
 }
@@ -217,8 +256,7 @@ void TFR_principal::BTN_SEARCHClick(QObject *)
     const QString text = trimBlanks(edSearch->text());
     edSearch->setText(text);
 
-    const GlyphListStatement statement =
-        glyphListStatement(RG_SEARCH->itemIndex(), RG_FILTERING->itemIndex(), text);
+    const GlyphListStatement statement = glyphListStatement(glyphOrder(), filterMode(), text);
     Query &list = DM1->QueryDM;
     list.close();
     list.setSql(statement.lines);
@@ -236,19 +274,19 @@ void TFR_principal::RG_SEARCHClick()
 
 void TFR_principal::ED_QSChange()
 {
-    DM1->QueryDM.locate(quickSearchField(RG_SEARCH->itemIndex()), {ED_QS->text()}, LocateOption::PartialKey);
+    DM1->QueryDM.locate(quickSearchField(glyphOrder()), {ED_QS->text()}, LocateOption::PartialKey);
 }
 
 void TFR_principal::RG_LANGUAGEClick()
 {
-    const int chosen = language();
-    if (chosen != 0 && chosen != 1)
+    const Language chosen = language();
+    if (chosen != Language::English && chosen != Language::Spanish)
         return;
     for (int row = 0; row < int(languageRows().size()); ++row)
         applyLanguageRow(row, chosen);
 }
 
-void TFR_principal::applyLanguageRow(int row, int chosen)
+void TFR_principal::applyLanguageRow(int row, Language chosen)
 {
     const LanguageRow &entry = languageRows().at(std::size_t(row));
     const QString text = entry.text(chosen);

@@ -4,6 +4,12 @@
 
 #include <array>
 
+// The interface language, in the order of RG_LANGUAGE's items.
+enum class Language {
+    English,
+    Spanish,
+};
+
 // What one row of the language switch sets on the main window.
 enum class LanguageTarget {
     Text,        // the edit text of a combo box
@@ -23,7 +29,10 @@ struct LanguageRow
     const char *english;
     const char *spanish;
 
-    QString text(int language) const { return QString::fromUtf8(language == 1 ? spanish : english); }
+    QString text(Language language) const
+    {
+        return QString::fromUtf8(language == Language::Spanish ? spanish : english);
+    }
 };
 
 // Applied in this order by the language switch.

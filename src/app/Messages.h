@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LanguageTable.h"
+
 #include <QString>
 
 // A message box's text and caption in English and in Spanish; the language of the moment picks one.
@@ -11,11 +13,14 @@ struct Message
     const char *spanishCaption;
     const char *spanishText;
 
-    QString caption(int language) const
+    QString caption(Language language) const
     {
-        return QString::fromUtf8(language == 1 ? spanishCaption : englishCaption);
+        return QString::fromUtf8(language == Language::Spanish ? spanishCaption : englishCaption);
     }
-    QString text(int language) const { return QString::fromUtf8(language == 1 ? spanishText : englishText); }
+    QString text(Language language) const
+    {
+        return QString::fromUtf8(language == Language::Spanish ? spanishText : englishText);
+    }
 };
 
 // The main window's messages.
