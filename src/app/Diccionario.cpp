@@ -100,7 +100,8 @@ void TFR_principal::linkDataModule(TDM1 &dm)
     dm.onGlyphListAfterScroll = [this] { glyphListAfterScroll(); };
 }
 
-// The controls come from the Designer file; the stock icons and the grid's columns are set here.
+// The controls come from Diccionario.ui; what it cannot hold is set here: the stock icons, no completer
+// and the grid's columns.
 void TFR_principal::buildForm()
 {
     setupUi(this);
