@@ -187,6 +187,7 @@ bool DBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
             if (watched == p.frame) {
                 const int side = std::max(m_pictureSize.height(), p.frame->contentsRect().height() - 12);
                 p.picture->setFixedSize(side, side);
+                p.frame->layout()->activate(); // now, not after a first paint with the memo over the picture
             }
         }
     }
