@@ -36,16 +36,6 @@ TFRM_attributes::TFRM_attributes(QWidget *parent) : QDialog(parent)
     });
 }
 
-int TFRM_attributes::language() const
-{
-    return m_host.language ? m_host.language() : 0;
-}
-
-void TFRM_attributes::showMessage(const FeatureSetMessage &message) const
-{
-    dialogs().message(QString::fromUtf8(message.caption), message.text(language()));
-}
-
 void TFRM_attributes::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -70,7 +70,7 @@ void THechos_Ini::FormShow()
     Label1->setText(QStringLiteral("Select the attribute"));
     const std::optional<FeatureSetRow> found = DM1->findFeatureSet(identificationSetName());
     if (!found) {
-        showIdentifyMessage(IdentifyMessages::SetNotLocated);
+        showMessage(IdentifyMessages::SetNotLocated);
         return;
     }
     for (const FeatureRow &feature : Identify::featuresOfSet(*DM1, found->id)) {
@@ -87,12 +87,12 @@ void THechos_Ini::BitBtn1Click()
     const QStringList checked = checkedFacts();
     const QString facts = Identify::factsText(checked);
     if (checked.isEmpty()) {
-        showIdentifyMessage(IdentifyMessages::SelectAnyItem);
+        showMessage(IdentifyMessages::SelectAnyItem);
         return;
     }
     const std::optional<FeatureSetRow> found = DM1->findFeatureSet(identificationSetName());
     if (!found) {
-        showIdentifyMessage(IdentifyMessages::SetNotLocated);
+        showMessage(IdentifyMessages::SetNotLocated);
         return;
     }
     const qint32 set = found->id;
@@ -114,7 +114,7 @@ void THechos_Ini::BitBtn1Click()
         }
     }
     if (candidates.isEmpty()) {
-        showIdentifyMessage(IdentifyMessages::NotConsistent);
+        showMessage(IdentifyMessages::NotConsistent);
         return;
     }
     FRM_Busqueda->RichEdit1->setPlainText(facts);
