@@ -10,6 +10,8 @@
 #include "GuardedApplication.h"
 #include "HechosIni.h"
 #include "Informacion.h"
+#include "ParadoxCommands.h"
+#include "ParadoxConversion.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -90,11 +92,15 @@ int runOrvanel(int argc, char *argv[])
         QStringLiteral("FILE"));
     parser.addOption(data);
     parser.addOption(screenshot);
+    parser.addOptions(ParadoxCommands::options());
     parser.process(app);
+    if (const std::optional<int> code = ParadoxCommands::run(parser, parser.value(data)))
+        return *code;
 
     QString failure;
     bool failed = false;
     try {
+        convertParadoxTablesIfNeeded(parser.value(data));
         createInstances(parser.value(data));
     } catch (const DatabaseError &error) {
         failed = true;
