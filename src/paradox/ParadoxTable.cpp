@@ -111,8 +111,12 @@ TableReader::TableReader(const QString &fileName, QByteArray table, const QStrin
     if (!m_px->file)
         fail(QStringLiteral("cannot be read"));
     m_px->doc = PX_new3(onPxlibError, nullptr, nullptr, nullptr, &m_px->error);
-    if (!m_px->doc || PX_open_fp(m_px->doc, m_px->file) < 0)
+    if (!m_px->doc)
+        fail(QStringLiteral("cannot be opened as a Paradox table"));
+    if (PX_open_fp(m_px->doc, m_px->file) < 0) {
+        m_px->doc->px_indexdata = nullptr; // freed already on this path; PX_delete would free it again
         fail(QStringLiteral("cannot be opened as a Paradox table: %1").arg(m_px->error));
+    }
     const pxhead_t *head = m_px->doc->px_head;
     if (head->px_encryption != 0)
         fail(QStringLiteral("is encrypted"));
@@ -177,6 +181,13 @@ void TableReader::check(const QByteArray &table)
     if (version < 3 || version > 12 || blockKb < 1 || blockKb > 32 || m_recordSize == 0 || fieldCount == 0 ||
         fieldCount > 255)
         fail(QStringLiteral("is not a Paradox table: its header is wrong"));
+    // pxlib would decrypt the blocks with a key taken from the file, or from bytes it never read.
+    const quint32 encryption = qFromLittleEndian<quint32>(table.constData() + 0x25);
+    if (encryption == 0xFF00FF00u && version < 5)
+        fail(QStringLiteral("is not a Paradox table: its header is wrong"));
+    if (encryption != 0 && (encryption != 0xFF00FF00u || table.size() < 0x60 ||
+                            qFromLittleEndian<quint32>(table.constData() + 0x5C) != 0))
+        fail(QStringLiteral("is protected by a password; remove the password with Paradox first"));
     const int fieldInfo = version >= 5 ? 0x78 : 0x58;
     if (headerSize < fieldInfo + 2 * fieldCount || headerSize > table.size())
         fail(QStringLiteral("is damaged: its header of %1 bytes does not fit the file of %2 bytes")

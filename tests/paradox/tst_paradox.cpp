@@ -467,6 +467,8 @@ void TestParadox::damagedFiles_data()
                                      << "t_usuarios.DB\" is not a Paradox table";
     QTest::newRow("wrong version") << "t_usuarios.DB" << -1 << 0x39 << QByteArray("\x63")
                                    << "t_usuarios.DB\" is not a Paradox table";
+    QTest::newRow("password") << "t_usuarios.DB" << -1 << 0x5C << QByteArray("\x12\x34\x56\x78", 4)
+                              << "t_usuarios.DB\" is protected by a password";
     QTest::newRow("record count beyond the blocks")
         << "t_distinction.db" << -1 << 6 << QByteArray("\x00\x10\x00\x00", 4)
         << "t_distinction.db\" is damaged";
