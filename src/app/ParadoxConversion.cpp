@@ -1,6 +1,7 @@
 #include "ParadoxConversion.h"
 
 #include "DatabaseError.h"
+#include "Dialogs.h"
 #include "ParadoxCommands.h"
 #include "ParadoxImport.h"
 
@@ -13,7 +14,13 @@
 
 namespace {
 
-void followProgress(QProgressDialog &progress, const QByteArray &line)
+struct Outcome
+{
+    int read = 0;
+    int refused = 0;
+};
+
+void followProgress(QProgressDialog &progress, const QByteArray &line, Outcome &outcome)
 {
     const QList<QByteArray> words = line.trimmed().split(' ');
     if (words.value(0) == "@table" && words.size() >= 5) {
@@ -27,6 +34,9 @@ void followProgress(QProgressDialog &progress, const QByteArray &line)
         progress.setValue(0);
     } else if (words.value(0) == "@rows" && words.size() >= 3) {
         progress.setValue(words[1].toInt());
+    } else if (words.value(0) == "@summary" && words.size() >= 3) {
+        outcome.read = words[1].toInt();
+        outcome.refused = words[2].toInt();
     }
 }
 
@@ -57,11 +67,12 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
 
     QEventLoop loop;
     QByteArray pending;
+    Outcome outcome;
     bool cancelled = false;
     QObject::connect(&child, &QProcess::readyReadStandardOutput, &progress, [&] {
         pending += child.readAllStandardOutput();
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            followProgress(progress, pending.left(end));
+            followProgress(progress, pending.left(end), outcome);
             pending.remove(0, end + 1);
         }
     });
@@ -87,8 +98,18 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
     }
     const bool complete = !cancelled && child.error() != QProcess::FailedToStart &&
                           child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    if (complete)
+    if (complete) {
+        if (outcome.refused > 0)
+            dialogs().message(
+                progress.windowTitle(),
+                QStringLiteral("The Paradox tables are converted, but %1 of their %2 rows were refused. The "
+                               "report %3 lists every refused row with its reason.")
+                    .arg(outcome.refused)
+                    .arg(outcome.read)
+                    .arg(QDir::toNativeSeparators(
+                        QDir(folder).absoluteFilePath(ParadoxImport::reportFileName()))));
         return;
+    }
     // The child may have died half-way: its unfinished file goes.
     const QString temporary = ParadoxImport::temporaryFile(folder);
     QFile::remove(temporary);

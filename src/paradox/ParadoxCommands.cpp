@@ -87,6 +87,15 @@ std::optional<int> run(const QCommandLineParser &parser, const QString &dataFold
                         qPrintable(QDir::toNativeSeparators(QDir(folder).absolutePath())));
             PrintingObserver observer(parser.isSet(progressOption()));
             const ImportSummary summary = ParadoxImport::importFolder(folder, &observer);
+            if (parser.isSet(progressOption())) {
+                int read = 0;
+                int refused = 0;
+                for (const TableImport &table : summary.tables) {
+                    read += table.read;
+                    refused += table.refused;
+                }
+                std::printf("@summary %d %d\n", read, refused);
+            }
             std::printf("\n%s", qPrintable(summary.text()));
             std::printf("The report is in %s\n",
                         qPrintable(QDir::toNativeSeparators(

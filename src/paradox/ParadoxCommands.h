@@ -9,7 +9,8 @@
 
 // The command-line conversions: --import-paradox DIR and --export-paradox DIR (of the dictionary in the
 // data folder). With --progress-lines the import reports its progress on standard output as lines
-// "@table INDEX COUNT ROWS FILE" and "@rows DONE ROWS", for a parent process to follow.
+// "@table INDEX COUNT ROWS FILE" and "@rows DONE ROWS", and at the end "@summary READ REFUSED", for a
+// parent process to follow.
 namespace ParadoxCommands {
 
 QList<QCommandLineOption> options();

@@ -1,6 +1,8 @@
 #include "DatabaseError.h"
+#include "Dialogs.h"
 #include "ParadoxConversion.h"
 #include "ParadoxExport.h"
+#include "ParadoxTable.h"
 #include "TestDictionary.h"
 
 #include <QApplication>
@@ -51,14 +53,31 @@ class TestConversion : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
+    void cleanup();
     void convertsInAChildProcess();
+    void refusedRowsAreTold();
     void leavesADictionaryAlone();
     void cancelStopsTheChild();
     void failuresOfTheChild_data();
     void failuresOfTheChild();
     void damagedTableIsAnError();
     void programConvertsOnOpening();
+
+private:
+    ScriptedDialogs m_dialogs;
 };
+
+void TestConversion::init()
+{
+    setDialogs(&m_dialogs);
+    m_dialogs.clear();
+}
+
+void TestConversion::cleanup()
+{
+    setDialogs(nullptr);
+}
 
 void TestConversion::convertsInAChildProcess()
 {
@@ -70,6 +89,26 @@ void TestConversion::convertsInAChildProcess()
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite.part")));
     QVERIFY(QFile::exists(folder.filePath("t_glifos.DB")));
     QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestConversion::refusedRowsAreTold()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QVERIFY(QFile::remove(folder.filePath("t_usuarios.DB")));
+    TableWriter sets(folder.filePath("t_usuarios.DB"),
+                     {{"Id_usuario", PxType::Long, 4}, {"Usuario", PxType::Alpha, 50}});
+    sets.append({1, QByteArray("Default Feature Set")});
+    sets.append({1, QByteArray("Twice")});
+    sets.finish();
+    QCOMPARE(conversionError(folder.path(), QStringLiteral(ORVANEL_PROGRAM)), QString());
+    QCOMPARE(m_dialogs.shown().size(), 1);
+    QCOMPARE(
+        m_dialogs.shown()[0].text,
+        QStringLiteral("The Paradox tables are converted, but 1 of their 9 rows were refused. The report %1 "
+                       "lists every refused row with its reason.")
+            .arg(QDir::toNativeSeparators(folder.filePath("import-report.txt"))));
 }
 
 void TestConversion::leavesADictionaryAlone()
