@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "Dialogs.h"
+#include "Dm.h"
 #include "ParadoxCommands.h"
 #include "ParadoxImport.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
 
@@ -96,9 +98,8 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
         child.kill();
         child.waitForFinished();
     }
-    const bool complete = !cancelled && child.error() != QProcess::FailedToStart &&
-                          child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    if (complete) {
+    // The database appears only when complete, also when a cancel came too late to stop it.
+    if (QFileInfo::exists(QDir(folder).filePath(TDM1::DatabaseFileName))) {
         if (outcome.refused > 0)
             dialogs().message(
                 progress.windowTitle(),

@@ -15,6 +15,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace {
 
 // A file of the folder by name, letter case ignored when the exact spelling is absent.
@@ -54,6 +56,12 @@ private:
     bool m_kept = false;
 };
 
+bool fitsInteger(double number)
+{
+    return std::isfinite(number) && number == std::floor(number) && number >= -2147483648.0 &&
+           number <= 2147483647.0;
+}
+
 QString keyText(const QStringList &names, const QVariantList &values)
 {
     QStringList parts;
@@ -79,7 +87,7 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
         if (found < 0)
             throw ParadoxError(QStringLiteral("\"%1\" lacks the field %2").arg(native, column.name));
         const int type = reader->fields()[found].type;
-        const bool fits = column.kind == Kind::Integer ? PxType::isInteger(type)
+        const bool fits = column.kind == Kind::Integer ? PxType::isInteger(type) || type == PxType::Number
                           : column.kind == Kind::Text
                               ? PxType::isText(type)
                               : type == PxType::Graphic || type == PxType::Binary || type == PxType::Ole;
@@ -130,9 +138,13 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
                               .arg(column.name)
                               .arg(value.toString().size())
                               .arg(column.width);
+            else if (value.metaType().id() == QMetaType::Double && !fitsInteger(value.toDouble()))
+                refusal = QStringLiteral("%1 holds %2, not a whole number of 32 bits")
+                              .arg(column.name, QString::number(value.toDouble(), 'g', 17));
             else if (value.isNull() && keyColumns.contains(c))
                 refusal = QStringLiteral("the key field %1 is empty").arg(column.name);
-            values.append(value);
+            const bool number = value.metaType().id() == QMetaType::Double && fitsInteger(value.toDouble());
+            values.append(number ? QVariant(qint32(value.toDouble())) : value);
         }
         if (refusal.isEmpty() && !keyColumns.isEmpty()) {
             QVariantList keyValues;

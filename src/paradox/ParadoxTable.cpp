@@ -40,6 +40,8 @@ QString name(int type)
         return QStringLiteral("alpha");
     case Short:
         return QStringLiteral("short integer");
+    case Number:
+        return QStringLiteral("number");
     case Long:
         return QStringLiteral("long integer");
     case AutoIncrement:
@@ -258,6 +260,17 @@ QVariantList TableReader::record(int index)
         } else if (field.type == PxType::Long || field.type == PxType::AutoIncrement) {
             const auto stored = qFromBigEndian<quint32>(bytes.data());
             values.append(stored == 0 ? QVariant() : QVariant(qint32(stored ^ 0x80000000u)));
+        } else if (field.type == PxType::Number) {
+            // Big-endian IEEE double with the sign bit flipped; negative values have every bit flipped.
+            auto stored = qFromBigEndian<quint64>(bytes.data());
+            if (stored == 0) {
+                values.append(QVariant());
+                continue;
+            }
+            stored = (stored & 0x8000000000000000ull) ? stored & 0x7FFFFFFFFFFFFFFFull : ~stored;
+            double number = 0;
+            std::memcpy(&number, &stored, sizeof number);
+            values.append(number);
         } else if (PxType::isBlob(field.type)) {
             QByteArray value;
             try {
@@ -362,6 +375,14 @@ void TableWriter::append(const QVariantList &values)
                 qToBigEndian<quint16>(quint16(value.toInt()) ^ 0x8000, bytes);
             else
                 qToBigEndian<quint32>(quint32(value.toInt()) ^ 0x80000000u, bytes);
+        } else if (field.type == PxType::Number) {
+            if (value.isNull())
+                continue;
+            const double number = value.toDouble();
+            quint64 stored = 0;
+            std::memcpy(&stored, &number, sizeof stored);
+            stored = (stored & 0x8000000000000000ull) ? ~stored : stored | 0x8000000000000000ull;
+            qToBigEndian<quint64>(stored, bytes);
         } else if (PxType::isBlob(field.type)) {
             try {
                 m_blobs.put(value.toByteArray(), field.type == PxType::Graphic, bytes, field.length);

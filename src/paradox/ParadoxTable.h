@@ -13,6 +13,7 @@
 namespace PxType {
 constexpr int Alpha = 0x01;
 constexpr int Short = 0x03;
+constexpr int Number = 0x06;
 constexpr int Long = 0x04;
 constexpr int Memo = 0x0C;
 constexpr int Binary = 0x0D;
@@ -50,9 +51,9 @@ public:
 
     const QList<ParadoxField> &fields() const { return m_fields; }
     int recordCount() const { return m_records; }
-    // The values of record index (0-based), one per field: qint32 for integers, QString for texts (code
-    // page 1252 decoded), QByteArray for other blobs; a null QVariant for an empty field. Graphic values
-    // lose the 8 bytes the blob file keeps before them.
+    // The values of record index (0-based), one per field: qint32 for integers, double for numbers, QString
+    // for texts (code page 1252 decoded), QByteArray for other blobs; a null QVariant for an empty field.
+    // Graphic values lose the 8 bytes the blob file keeps before them.
     QVariantList record(int index);
 
 private:

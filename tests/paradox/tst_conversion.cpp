@@ -59,6 +59,7 @@ private slots:
     void refusedRowsAreTold();
     void leavesADictionaryAlone();
     void cancelStopsTheChild();
+    void lateCancelKeepsTheFinishedDatabase();
     void failuresOfTheChild_data();
     void failuresOfTheChild();
     void damagedTableIsAnError();
@@ -127,39 +128,60 @@ void TestConversion::leavesADictionaryAlone()
     QCOMPARE(file.readAll(), before);
 }
 
-void TestConversion::cancelStopsTheChild()
+namespace {
+
+// Runs the conversion with program and presses Cancel once the first table is shown.
+QString cancelledConversion(const QString &folder, const QString &program, bool &clicked)
 {
-    QTemporaryDir folder;
-    exportDictionary(folder.path());
-    QTemporaryDir bin;
-    const QString program = script(bin, "echo '@table 0 8 2 t_glifos.DB'\n"
-                                        "touch \"$2/diccionario.sqlite.part\"\nexec sleep 30");
-    bool clicked = false;
-    QString label;
+    clicked = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !QFile::exists(folder.filePath("diccionario.sqlite.part")) || clicked)
+        if (!dialog || clicked || !dialog->labelText().startsWith("Table 1 of 8: t_glifos.DB, 2 rows"))
             return;
-        label = dialog->labelText();
-        if (!label.startsWith("Table 1 of 8: t_glifos.DB, 2 rows"))
-            return; // the child's first line has not come yet
         clicked = true;
         const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
         if (!buttons.isEmpty())
             QTest::mouseClick(buttons.first(), Qt::LeftButton);
     });
     poll.start(10);
-    QTimer::singleShot(20000, [&] {
+    QTimer::singleShot(20000, [] {
         if (auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()))
             dialog->cancel(); // never hang
     });
-    const QString error = conversionError(folder.path(), program);
-    poll.stop();
+    return conversionError(folder, program);
+}
+
+} // namespace
+
+void TestConversion::cancelStopsTheChild()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QTemporaryDir bin;
+    const QString program = script(bin, "touch \"$2/diccionario.sqlite.part\"\n"
+                                        "echo '@table 0 8 2 t_glifos.DB'\nexec sleep 30");
+    bool clicked = false;
+    const QString error = cancelledConversion(folder.path(), program, clicked);
     QVERIFY(clicked);
     QVERIFY2(error.contains("was cancelled; no dictionary database was written"), qPrintable(error));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite")));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite.part")));
+}
+
+void TestConversion::lateCancelKeepsTheFinishedDatabase()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QTemporaryDir bin;
+    const QString program = script(bin, "echo done > \"$2/diccionario.sqlite\"\n"
+                                        "echo '@table 0 8 2 t_glifos.DB'\nexec sleep 30");
+    bool clicked = false;
+    QCOMPARE(cancelledConversion(folder.path(), program, clicked), QString());
+    QVERIFY(clicked);
+    QFile database(folder.filePath("diccionario.sqlite"));
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    QCOMPARE(database.readAll(), QByteArray("done\n"));
 }
 
 void TestConversion::failuresOfTheChild_data()

@@ -148,6 +148,7 @@ private slots:
     void demoDictionaryRoundTrip();
     void smallDictionaryRoundTrip();
     void pxlibReadsWhatWeWrite();
+    void pxlibReadsOurNumbers();
     void missingTableIsLeftOut();
     void refusedRowsAreListed();
     void blobFieldKinds();
@@ -317,6 +318,42 @@ void TestParadox::pxlibReadsWhatWeWrite()
     QCOMPARE(comments[3], QByteArray("no picture"));
 }
 
+void TestParadox::pxlibReadsOurNumbers()
+{
+    QTemporaryDir dir;
+    TableWriter writer(dir.filePath("n.DB"), {{"S", PxType::Short, 2},
+                                              {"L", PxType::Long, 4},
+                                              {"A", PxType::AutoIncrement, 4},
+                                              {"N", PxType::Number, 8}});
+    writer.append({-2, -100000, 7, -0.25});
+    writer.append({32767, 2147483647, 1, 1e10});
+    writer.append({QVariant(), QVariant(), QVariant(), QVariant()});
+    writer.finish();
+
+    pxdoc_t *doc = PX_new();
+    QVERIFY(PX_open_file(doc, QFile::encodeName(dir.filePath("n.DB")).constData()) == 0);
+    QByteArray record(PX_get_recordsize(doc), '\0');
+    QList<QVariantList> rows;
+    QCOMPARE(PX_get_num_records(doc), 3);
+    QVERIFY(PX_get_record(doc, 2, record.data()));
+    QCOMPARE(record, QByteArray(18, '\0')); // empty fields are all zero bytes
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(PX_get_record(doc, i, record.data()));
+        short s = 0;
+        long l = 0;
+        long a = 0;
+        double n = 0;
+        QVariantList row;
+        row << (PX_get_data_short(doc, record.data(), 2, &s) > 0 ? QVariant(int(s)) : QVariant());
+        row << (PX_get_data_long(doc, record.data() + 2, 4, &l) > 0 ? QVariant(qlonglong(l)) : QVariant());
+        row << (PX_get_data_long(doc, record.data() + 6, 4, &a) > 0 ? QVariant(qlonglong(a)) : QVariant());
+        row << (PX_get_data_double(doc, record.data() + 10, 8, &n) > 0 ? QVariant(n) : QVariant());
+        rows.append(row);
+    }
+    PX_delete(doc);
+    QCOMPARE(rows, (QList<QVariantList>{{-2, -100000, 7, -0.25}, {32767, 2147483647, 1, 1e10}}));
+}
+
 void TestParadox::missingTableIsLeftOut()
 {
     QTemporaryDir paradox;
@@ -369,6 +406,16 @@ void TestParadox::refusedRowsAreListed()
     distinctions.append({5, 1, 1});
     distinctions.finish();
 
+    QVERIFY(QFile::remove(paradox.filePath("t_traduccion.DB")));
+    TableWriter translations(paradox.filePath("t_traduccion.DB"), {{"Id_glifo", PxType::Long, 4},
+                                                                   {"Des_traduccion", PxType::Alpha, 255},
+                                                                   {"Num_traduccion", PxType::Number, 8}});
+    translations.append({5, QByteArray("one"), -3.0});
+    translations.append({5, QByteArray("two"), 2.5});
+    translations.append({5, QByteArray("three"), QVariant()});
+    translations.append({5, QByteArray("four"), 4294967296.0});
+    translations.finish();
+
     const ImportSummary summary = ParadoxImport::importFolder(paradox.path());
     const QString report = QString::fromUtf8(readAll(paradox.filePath("import-report.txt")));
     QCOMPARE(report, summary.text());
@@ -383,7 +430,10 @@ void TestParadox::refusedRowsAreListed()
         "    row 3: duplicate key Id_usuario 1, Id_attribute 1, Id_glifo 5 (row 1 has it)\n",
         "t_usuarios.DB: 3 rows read, 2 stored, 1 refused\n"
         "    row 2: duplicate key Id_usuario 1 (row 1 has it)\n",
-        "In all: 16 rows read, 10 stored, 6 refused\n"};
+        "t_traduccion.DB: 4 rows read, 2 stored, 2 refused\n"
+        "    row 2: Num_traduccion holds 2.5, not a whole number of 32 bits\n"
+        "    row 4: Num_traduccion holds 4294967296, not a whole number of 32 bits\n",
+        "In all: 19 rows read, 11 stored, 8 refused\n"};
     for (const QString &part : expected)
         QVERIFY2(report.contains(part), qPrintable(report + "\nlacks:\n" + part));
 
@@ -395,6 +445,10 @@ void TestParadox::refusedRowsAreListed()
     QCOMPARE(rowsOf(database, "t_usuarios"),
              (QList<QVariantList>{{1, "Default Feature Set"}, {2, "Second"}}));
     QCOMPARE(rowsOf(database, "t_transcripcion")[0][1].toString(), QString(100, QChar(0xF1)));
+    const QList<QVariantList> translated = rowsOf(database, "t_traduccion");
+    QCOMPARE(translated.size(), 2);
+    QCOMPARE(translated[0], (QVariantList{5, "one", -3}));
+    QVERIFY(translated[1][2].isNull());
 }
 
 void TestParadox::blobFieldKinds()
