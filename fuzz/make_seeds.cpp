@@ -48,9 +48,11 @@ int main(int argc, char *argv[])
     seed(out, QStringLiteral("integers_and_text"),
          {{QStringLiteral("Id_usuario"), PxType::Long, 4}, {QStringLiteral("Usuario"), PxType::Alpha, 50}},
          {{1, QByteArray("Default Feature Set")}, {2, QByteArray("Caf\xe9 \x80")}, {QVariant(), QVariant()}});
-    seed(out, QStringLiteral("short_and_autoincrement"),
-         {{QStringLiteral("A"), PxType::AutoIncrement, 4}, {QStringLiteral("B"), PxType::Short, 2}},
-         {{1, -5}, {2, 32767}});
+    seed(out, QStringLiteral("short_autoincrement_number"),
+         {{QStringLiteral("A"), PxType::AutoIncrement, 4},
+          {QStringLiteral("B"), PxType::Short, 2},
+          {QStringLiteral("C"), PxType::Number, 8}},
+         {{1, -5, 2.5}, {2, 32767, -1e300}, {3, QVariant(), QVariant()}});
     seed(out, QStringLiteral("pictures"),
          {{QStringLiteral("Id_glifo"), PxType::Long, 4},
           {QStringLiteral("Graph_glifo"), PxType::Graphic, 10},
