@@ -14,8 +14,8 @@ void readParadoxInput(const std::uint8_t *data, std::size_t size)
     const QByteArray blobs(reinterpret_cast<const char *>(data) + 4 + tableSize,
                            qsizetype(size - 4 - tableSize));
     try {
-        TableReader reader(QStringLiteral("fuzz.DB"), table,
-                           blobs.isEmpty() ? QString() : QStringLiteral("fuzz.MB"), blobs);
+        TableReader reader(QStringLiteral("fuzz.DB"), table, QStringLiteral("fuzz.MB"),
+                           blobs.isEmpty() ? std::nullopt : std::optional<QByteArray>(blobs));
         for (int row = 0; row < reader.recordCount(); ++row)
             reader.record(row);
     } catch (const ParadoxError &) {

@@ -42,10 +42,10 @@ QByteArray graphicPrefix(qsizetype size)
 
 } // namespace
 
-Reader::Reader(QString fileName, QByteArray bytes)
-    : m_fileName(std::move(fileName)), m_bytes(std::move(bytes))
+Reader::Reader(QString fileName, std::optional<QByteArray> bytes)
+    : m_fileName(std::move(fileName)), m_bytes(bytes.value_or(QByteArray())), m_present(bytes.has_value())
 {
-    if (m_fileName.isEmpty())
+    if (!m_present)
         return;
     if (m_bytes.size() < BlockSize || m_bytes.at(0) != 0)
         throw ParadoxError(QStringLiteral("\"%1\" is not a Paradox blob file: its header block is %2")
@@ -77,11 +77,9 @@ QByteArray Reader::read(QByteArrayView field, bool graphic, int row) const
     if (size <= quint32(leader)) {
         stored = field.first(size).toByteArray();
     } else {
-        if (m_fileName.isEmpty())
+        if (!m_present)
             throw ParadoxError(
-                QStringLiteral("The blob file of this table is missing, and row %1 keeps a value "
-                               "there")
-                    .arg(row));
+                QStringLiteral("\"%1\" is missing, and row %2 keeps a value there").arg(m_fileName).arg(row));
         const qint64 offset = place & 0xFFFFFF00u;
         const int index = int(place & 0xFF);
         if (offset < BlockSize || offset % BlockSize != 0 || offset + BlockSize > m_bytes.size())

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 // The blob file (.MB) of a Paradox table: 4 KB blocks after a header block. A blob field ends in a 10-byte
 // descriptor (offset with the slot index in its low byte, size, modification number); the bytes before it
 // (the leader) hold the start of the value, all of it when it fits. A single-blob block (type 2) holds one
@@ -17,8 +19,8 @@ constexpr int DescriptorSize = 10;
 class Reader
 {
 public:
-    // An empty file name means the table has no blob file; reading a value kept there is then an error.
-    Reader(QString fileName, QByteArray bytes);
+    // Without bytes the blob file is missing; reading a value kept there is then an error.
+    Reader(QString fileName, std::optional<QByteArray> bytes);
 
     // The value of one blob field; a null array when the field is empty. Every offset and size is checked
     // against the file: a damaged value throws a ParadoxError naming the file and the row.
@@ -29,6 +31,7 @@ private:
 
     QString m_fileName;
     QByteArray m_bytes;
+    bool m_present = false;
 };
 
 class Writer

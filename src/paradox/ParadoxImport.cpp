@@ -267,7 +267,9 @@ ImportSummary importFolder(const QString &folder, ImportObserver *observer)
                 connection.exec(QStringLiteral("DROP TABLE %1").arg(tables[i].name));
                 continue;
             }
-            const QString blobs = findFile(dir, ParadoxTables::blobFileName(QFileInfo(paths[i]).fileName()));
+            const QString blobName = ParadoxTables::blobFileName(QFileInfo(paths[i]).fileName());
+            const QString found = findFile(dir, blobName);
+            const QString blobs = found.isEmpty() ? dir.absoluteFilePath(blobName) : found;
             importTable(connection, tables[i], paths[i], blobs, summary.tables[i], observer, i);
         }
         transaction.commit();

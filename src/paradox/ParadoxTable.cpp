@@ -103,7 +103,8 @@ struct TableReader::Pxlib
     }
 };
 
-TableReader::TableReader(const QString &fileName, QByteArray table, const QString &blobName, QByteArray blobs)
+TableReader::TableReader(const QString &fileName, QByteArray table, const QString &blobName,
+                         std::optional<QByteArray> blobs)
     : m_fileName(fileName), m_table(std::move(table)), m_blobs(blobName, std::move(blobs))
 {
     check(m_table);
@@ -124,12 +125,12 @@ TableReader::TableReader(const QString &fileName, QByteArray table, const QStrin
         fail(QStringLiteral("is encrypted"));
     if (head->px_numrecords != m_records || head->px_recordsize != m_recordSize ||
         head->px_numfields != m_fields.size())
-        fail(QStringLiteral("has a header that reads differently each time"));
+        fail(QStringLiteral("is damaged: its header is inconsistent"));
     for (int i = 0; i < m_fields.size(); ++i) {
         const pxfield_t *field = PX_get_field(m_px->doc, i);
         if (!field || static_cast<unsigned char>(field->px_ftype) != m_fields[i].type ||
             field->px_flen != m_fields[i].length)
-            fail(QStringLiteral("has a field list that reads differently each time"));
+            fail(QStringLiteral("is damaged: its list of fields is inconsistent"));
         m_fields[i].name = Cp1252::decode(QByteArrayView(field->px_fname ? field->px_fname : ""));
         if (m_fields[i].name.isEmpty())
             fail(QStringLiteral("has a field without a name"));
@@ -145,18 +146,16 @@ std::unique_ptr<TableReader> TableReader::open(const QString &fileName, const QS
         throw ParadoxError(QStringLiteral("\"%1\" cannot be read: %2")
                                .arg(QDir::toNativeSeparators(fileName), table.errorString()));
     QByteArray tableBytes = table.readAll();
-    QByteArray blobBytes;
-    QString blobName;
-    if (!blobFileName.isEmpty() && QFileInfo::exists(blobFileName)) {
+    std::optional<QByteArray> blobBytes;
+    if (QFileInfo::exists(blobFileName)) {
         QFile blobs(blobFileName);
         if (!blobs.open(QIODevice::ReadOnly))
             throw ParadoxError(QStringLiteral("\"%1\" cannot be read: %2")
                                    .arg(QDir::toNativeSeparators(blobFileName), blobs.errorString()));
         blobBytes = blobs.readAll();
-        blobName = QDir::toNativeSeparators(blobFileName);
     }
-    return std::make_unique<TableReader>(QDir::toNativeSeparators(fileName), std::move(tableBytes), blobName,
-                                         std::move(blobBytes));
+    return std::make_unique<TableReader>(QDir::toNativeSeparators(fileName), std::move(tableBytes),
+                                         QDir::toNativeSeparators(blobFileName), std::move(blobBytes));
 }
 
 void TableReader::fail(const QString &what) const

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 // Paradox field types the dictionary tables use.
 namespace PxType {
@@ -40,13 +41,14 @@ struct ParadoxField
 class TableReader
 {
 public:
-    // blobName empty: the table has no blob file.
-    TableReader(const QString &fileName, QByteArray table, const QString &blobName, QByteArray blobs);
+    // Without blobs the table's blob file is missing.
+    TableReader(const QString &fileName, QByteArray table, const QString &blobName,
+                std::optional<QByteArray> blobs);
     ~TableReader();
     TableReader(const TableReader &) = delete;
     TableReader &operator=(const TableReader &) = delete;
 
-    // Reads fileName and, when it exists, blobFileName next to it.
+    // Reads fileName and, when it exists, blobFileName.
     static std::unique_ptr<TableReader> open(const QString &fileName, const QString &blobFileName);
 
     const QList<ParadoxField> &fields() const { return m_fields; }

@@ -150,6 +150,7 @@ private slots:
     void pxlibReadsWhatWeWrite();
     void pxlibReadsOurNumbers();
     void missingTableIsLeftOut();
+    void missingBlobFile();
     void refusedRowsAreListed();
     void blobFieldKinds();
     void damagedFiles_data();
@@ -368,6 +369,19 @@ void TestParadox::missingTableIsLeftOut()
     const QString report = QString::fromUtf8(readAll(paradox.filePath("import-report.txt")));
     QVERIFY2(report.contains("t_refo.DB: missing; the table is left out"), qPrintable(report));
     QVERIFY2(report.contains("t_glifos.DB: 4 rows read, 4 stored, 0 refused"), qPrintable(report));
+}
+
+void TestParadox::missingBlobFile()
+{
+    QTemporaryDir paradox;
+    exportSmallDictionary(paradox.path());
+    QVERIFY(QFile::remove(paradox.filePath("t_glifos.MB")));
+    const QMap<QString, QByteArray> before = folderState(paradox.path());
+    const QString error = paradoxError([&] { ParadoxImport::importFolder(paradox.path()); });
+    QCOMPARE(error, QStringLiteral("\"%1\" is missing, and row 1 keeps a value there (table \"%2\")")
+                        .arg(QDir::toNativeSeparators(QDir(paradox.path()).absoluteFilePath("t_glifos.MB")),
+                             QDir::toNativeSeparators(QDir(paradox.path()).absoluteFilePath("t_glifos.DB"))));
+    QCOMPARE(folderState(paradox.path()), before);
 }
 
 void TestParadox::refusedRowsAreListed()
