@@ -2,6 +2,8 @@
 
 #include "ParadoxError.h"
 
+#include <QDir>
+
 #include <QtEndian>
 
 #include <cstring>
@@ -124,6 +126,22 @@ QByteArray Reader::read(QByteArrayView field, bool graphic, int row) const
     return skip ? stored.mid(skip) : stored;
 }
 
+Writer::Writer(QFile &file) : m_file(file) {}
+
+void Writer::writeAt(qint64 offset, const QByteArray &bytes)
+{
+    if (!m_file.seek(offset) || m_file.write(bytes) != bytes.size())
+        throw ParadoxError(QStringLiteral("\"%1\" cannot be written: %2")
+                               .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
+}
+
+void Writer::finish()
+{
+    if (m_smallOffset >= 0)
+        writeAt(m_smallOffset, m_small);
+    m_smallOffset = -1;
+}
+
 void Writer::put(const QByteArray &value, bool graphic, char *field, int fieldLength)
 {
     const int leader = fieldLength - DescriptorSize;
@@ -131,7 +149,7 @@ void Writer::put(const QByteArray &value, bool graphic, char *field, int fieldLe
     if (value.isEmpty())
         return;
     const QByteArray stored = graphic ? graphicPrefix(value.size()) + value : value;
-    if (stored.size() > MaxValue || m_blocks.size() + stored.size() > MaxFile)
+    if (stored.size() > MaxValue || m_end + stored.size() > MaxFile)
         throw ParadoxError(QStringLiteral("A value of %1 bytes does not fit a blob file").arg(value.size()));
     const auto size = quint32(stored.size());
     if (leader > 0)
@@ -144,38 +162,39 @@ void Writer::put(const QByteArray &value, bool graphic, char *field, int fieldLe
 
     if (stored.size() < SmallLimit) {
         const int chunks = int((size + 15) / 16);
-        if (m_smallBlock < 0 || m_smallSlots == SlotCount || m_smallNextChunk + chunks > ChunkCount) {
-            m_smallBlock = m_blocks.size();
-            m_blocks.append(QByteArray(BlockSize, '\0'));
-            char *block = m_blocks.data() + m_smallBlock;
-            block[0] = 3;
-            qToLittleEndian<quint16>(1, block + 1);
+        if (m_smallOffset < 0 || m_smallSlots == SlotCount || m_smallNextChunk + chunks > ChunkCount) {
+            finish();
+            m_smallOffset = m_end;
+            m_end += BlockSize;
+            m_small = QByteArray(BlockSize, '\0');
+            m_small[0] = 3;
+            qToLittleEndian<quint16>(1, m_small.data() + 1);
             m_smallSlots = 0;
             m_smallNextChunk = FirstChunk;
         }
-        char *block = m_blocks.data() + m_smallBlock;
+        char *block = m_small.data();
         char *slot = block + SlotTable + m_smallSlots * SlotSize;
         slot[0] = char(m_smallNextChunk);
         slot[1] = char(chunks);
         qToLittleEndian<quint16>(1, slot + 2);
         slot[4] = char(size - (chunks - 1) * 16);
         std::memcpy(block + m_smallNextChunk * 16, stored.constData(), size);
-        qToLittleEndian<quint32>(quint32(BlockSize + m_smallBlock) | quint32(m_smallSlots), descriptor);
+        qToLittleEndian<quint32>(quint32(m_smallOffset) | quint32(m_smallSlots), descriptor);
         ++m_smallSlots;
         m_smallNextChunk += chunks;
         return;
     }
 
     const qsizetype blocks = (SingleHeader + stored.size() + BlockSize - 1) / BlockSize;
-    const qsizetype at = m_blocks.size();
-    m_blocks.append(QByteArray(blocks * BlockSize, '\0'));
-    char *block = m_blocks.data() + at;
+    QByteArray block(blocks * BlockSize, '\0');
     block[0] = 2;
-    qToLittleEndian<quint16>(quint16(blocks), block + 1);
-    qToLittleEndian<quint32>(size, block + 3);
-    qToLittleEndian<quint16>(1, block + 7);
-    std::memcpy(block + SingleHeader, stored.constData(), size);
-    qToLittleEndian<quint32>(quint32(BlockSize + at) | 0xFFu, descriptor);
+    qToLittleEndian<quint16>(quint16(blocks), block.data() + 1);
+    qToLittleEndian<quint32>(size, block.data() + 3);
+    qToLittleEndian<quint16>(1, block.data() + 7);
+    std::memcpy(block.data() + SingleHeader, stored.constData(), size);
+    qToLittleEndian<quint32>(quint32(m_end) | 0xFFu, descriptor);
+    writeAt(m_end, block);
+    m_end += block.size();
 }
 
 } // namespace BlobFile

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 
 #include <optional>
@@ -34,17 +35,24 @@ private:
     bool m_present = false;
 };
 
+// Writes values into a blob file that holds its header block already.
 class Writer
 {
 public:
+    explicit Writer(QFile &file);
+
     // Stores value and fills field (leader and descriptor). A null or empty value leaves the field empty.
     void put(const QByteArray &value, bool graphic, char *field, int fieldLength);
-    // The blocks that follow the header block, in file order.
-    const QByteArray &blocks() const { return m_blocks; }
+    // Writes the suballocated block still being filled.
+    void finish();
 
 private:
-    QByteArray m_blocks;
-    qsizetype m_smallBlock = -1; // offset in m_blocks of the open suballocated block
+    void writeAt(qint64 offset, const QByteArray &bytes);
+
+    QFile &m_file;
+    qint64 m_end = BlockSize;
+    QByteArray m_small; // the open suballocated block
+    qint64 m_smallOffset = -1;
     int m_smallSlots = 0;
     int m_smallNextChunk = 0;
 };

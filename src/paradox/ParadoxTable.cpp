@@ -110,7 +110,8 @@ TableReader::TableReader(const QString &fileName, QByteArray table, const QStrin
     check(m_table);
 
     m_px = std::make_unique<Pxlib>();
-    m_px->file = fmemopen(m_table.data(), size_t(m_table.size()), "rb");
+    // Read only: constData keeps a mapped file mapped instead of copying it.
+    m_px->file = fmemopen(const_cast<char *>(m_table.constData()), size_t(m_table.size()), "rb");
     if (!m_px->file)
         fail(QStringLiteral("cannot be read"));
     m_px->doc = PX_new3(onPxlibError, nullptr, nullptr, nullptr, &m_px->error);
@@ -139,23 +140,39 @@ TableReader::TableReader(const QString &fileName, QByteArray table, const QStrin
 
 TableReader::~TableReader() = default;
 
+namespace {
+
+// The bytes of a file, mapped into memory where possible: blob files can be large.
+QByteArray contentsOf(QFile &file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throw ParadoxError(QStringLiteral("\"%1\" cannot be read: %2")
+                               .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    if (file.size() > 0) {
+        if (const uchar *mapped = file.map(0, file.size()))
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(file.size()));
+    }
+    return file.readAll();
+}
+
+} // namespace
+
 std::unique_ptr<TableReader> TableReader::open(const QString &fileName, const QString &blobFileName)
 {
-    QFile table(fileName);
-    if (!table.open(QIODevice::ReadOnly))
-        throw ParadoxError(QStringLiteral("\"%1\" cannot be read: %2")
-                               .arg(QDir::toNativeSeparators(fileName), table.errorString()));
-    QByteArray tableBytes = table.readAll();
+    auto table = std::make_unique<QFile>(fileName);
+    const QByteArray tableBytes = contentsOf(*table);
+    std::unique_ptr<QFile> blobs;
     std::optional<QByteArray> blobBytes;
     if (QFileInfo::exists(blobFileName)) {
-        QFile blobs(blobFileName);
-        if (!blobs.open(QIODevice::ReadOnly))
-            throw ParadoxError(QStringLiteral("\"%1\" cannot be read: %2")
-                                   .arg(QDir::toNativeSeparators(blobFileName), blobs.errorString()));
-        blobBytes = blobs.readAll();
+        blobs = std::make_unique<QFile>(blobFileName);
+        blobBytes = contentsOf(*blobs);
     }
-    return std::make_unique<TableReader>(QDir::toNativeSeparators(fileName), std::move(tableBytes),
-                                         QDir::toNativeSeparators(blobFileName), std::move(blobBytes));
+    auto reader = std::make_unique<TableReader>(QDir::toNativeSeparators(fileName), tableBytes,
+                                                QDir::toNativeSeparators(blobFileName), std::move(blobBytes));
+    reader->m_mapped.push_back(std::move(table));
+    if (blobs)
+        reader->m_mapped.push_back(std::move(blobs));
+    return reader;
 }
 
 void TableReader::fail(const QString &what) const
@@ -290,15 +307,54 @@ QVariantList TableReader::record(int index)
     return values;
 }
 
+// pxlib writes the table through this file in memory: it seeks and writes a byte at a time, far too slow
+// on a real file.
 struct TableWriter::Pxlib
 {
     QString error;
     pxdoc_t *doc = nullptr;
+    FILE *file = nullptr;
+    QByteArray bytes;
+    qint64 position = 0;
+
+    static ssize_t read(void *cookie, char *buffer, size_t size)
+    {
+        auto *self = static_cast<Pxlib *>(cookie);
+        const qint64 count = std::clamp<qint64>(self->bytes.size() - self->position, 0, qint64(size));
+        std::memcpy(buffer, self->bytes.constData() + self->position, size_t(count));
+        self->position += count;
+        return ssize_t(count);
+    }
+
+    static ssize_t write(void *cookie, const char *buffer, size_t size)
+    {
+        auto *self = static_cast<Pxlib *>(cookie);
+        if (self->position + qint64(size) > self->bytes.size())
+            self->bytes.resize(self->position + qint64(size), '\0');
+        std::memcpy(self->bytes.data() + self->position, buffer, size);
+        self->position += qint64(size);
+        return ssize_t(size);
+    }
+
+    static int seek(void *cookie, off64_t *offset, int whence)
+    {
+        auto *self = static_cast<Pxlib *>(cookie);
+        const qint64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? self->position : self->bytes.size();
+        if (base + *offset < 0)
+            return -1;
+        self->position = base + *offset;
+        *offset = self->position;
+        return 0;
+    }
+
+    static int close(void *) { return 0; }
 
     ~Pxlib()
     {
         if (doc)
             PX_delete(doc);
+        if (file)
+            std::fclose(file);
     }
 };
 
@@ -324,16 +380,22 @@ TableWriter::TableWriter(const QString &fileName, const QList<ParadoxField> &fie
         list[i].px_flen = fields[i].length;
         list[i].px_fdc = 0;
     }
-    const QByteArray path = QFile::encodeName(fileName);
-    if (PX_create_file(m_px->doc, list, int(fields.size()), path.constData(), pxfFileTypNonIndexDB) < 0)
+    m_px->file = fopencookie(m_px.get(), "w+", {Pxlib::read, Pxlib::write, Pxlib::seek, Pxlib::close});
+    if (!m_px->file ||
+        PX_create_fp(m_px->doc, list, int(fields.size()), m_px->file, pxfFileTypNonIndexDB) < 0)
         throw ParadoxError(QStringLiteral("\"%1\" cannot be created: %2").arg(native, m_px->error));
     PX_set_value(m_px->doc, "codepage", 1252);
     if (blobs) {
-        m_blobName = QFileInfo(fileName).dir().filePath(QFileInfo(fileName).completeBaseName() +
-                                                        QStringLiteral(".MB"));
-        if (PX_set_blob_file(m_px->doc, QFile::encodeName(m_blobName).constData()) < 0)
+        // pxlib writes the header block; our writer adds every block after it.
+        const QString blobName = QFileInfo(fileName).dir().filePath(QFileInfo(fileName).completeBaseName() +
+                                                                    QStringLiteral(".MB"));
+        m_blobFile.setFileName(blobName);
+        if (PX_set_blob_file(m_px->doc, QFile::encodeName(blobName).constData()) < 0 || !m_px->doc->px_blob ||
+            !m_px->doc->px_blob->mb_stream || std::fflush(m_px->doc->px_blob->mb_stream->s.fp) != 0 ||
+            !m_blobFile.open(QIODevice::ReadWrite) || m_blobFile.size() != BlobFile::BlockSize)
             throw ParadoxError(QStringLiteral("\"%1\" cannot be created: %2")
-                                   .arg(QDir::toNativeSeparators(m_blobName), m_px->error));
+                                   .arg(QDir::toNativeSeparators(blobName), m_px->error));
+        m_blobs = std::make_unique<BlobFile::Writer>(m_blobFile);
     }
 }
 
@@ -384,7 +446,7 @@ void TableWriter::append(const QVariantList &values)
             qToBigEndian<quint64>(stored, bytes);
         } else if (PxType::isBlob(field.type)) {
             try {
-                m_blobs.put(value.toByteArray(), field.type == PxType::Graphic, bytes, field.length);
+                m_blobs->put(value.toByteArray(), field.type == PxType::Graphic, bytes, field.length);
             } catch (const ParadoxError &error) {
                 throw ParadoxError(
                     QStringLiteral("\"%1\", row %2: %3").arg(native).arg(m_rows).arg(error.message()));
@@ -401,12 +463,19 @@ void TableWriter::finish()
 {
     PX_delete(m_px->doc);
     m_px->doc = nullptr;
-    if (m_blobName.isEmpty())
-        return;
-    QFile blobs(m_blobName);
-    if (!blobs.open(QIODevice::ReadWrite) || blobs.size() != BlobFile::BlockSize ||
-        !blobs.seek(blobs.size()) || blobs.write(m_blobs.blocks()) != m_blobs.blocks().size() ||
-        !blobs.flush())
+    std::fclose(m_px->file);
+    m_px->file = nullptr;
+    QFile table(m_fileName);
+    if (!table.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        table.write(m_px->bytes) != m_px->bytes.size() || !table.flush())
         throw ParadoxError(QStringLiteral("\"%1\" cannot be written: %2")
-                               .arg(QDir::toNativeSeparators(m_blobName), blobs.errorString()));
+                               .arg(QDir::toNativeSeparators(m_fileName), table.errorString()));
+    if (m_blobs) {
+        m_blobs->finish();
+        if (!m_blobFile.flush())
+            throw ParadoxError(
+                QStringLiteral("\"%1\" cannot be written: %2")
+                    .arg(QDir::toNativeSeparators(m_blobFile.fileName()), m_blobFile.errorString()));
+        m_blobFile.close();
+    }
 }

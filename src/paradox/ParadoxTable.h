@@ -3,12 +3,14 @@
 #include "BlobFile.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Paradox field types the dictionary tables use.
 namespace PxType {
@@ -64,6 +66,7 @@ private:
     void check(const QByteArray &table);
     [[noreturn]] void fail(const QString &what) const;
 
+    std::vector<std::unique_ptr<QFile>> m_mapped; // first in, last out: the bytes below may live there
     QString m_fileName;
     QByteArray m_table;
     BlobFile::Reader m_blobs;
@@ -85,17 +88,17 @@ public:
     TableWriter &operator=(const TableWriter &) = delete;
 
     void append(const QVariantList &values);
-    // Closes the table and writes the blob file.
+    // Writes the table file and completes the blob file.
     void finish();
 
 private:
     struct Pxlib;
 
     QString m_fileName;
-    QString m_blobName;
     QList<ParadoxField> m_fields;
     int m_recordSize = 0;
     int m_rows = 0;
-    BlobFile::Writer m_blobs;
+    QFile m_blobFile;
+    std::unique_ptr<BlobFile::Writer> m_blobs;
     std::unique_ptr<Pxlib> m_px;
 };
