@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 namespace {
@@ -66,6 +67,8 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
     progress.setMinimumDuration(0);
     progress.setMinimumWidth(460);
     progress.setRange(0, 0);
+    if (auto *bar = progress.findChild<QProgressBar *>())
+        bar->setAccessibleName(QStringLiteral("Rows converted of the current table"));
 
     QEventLoop loop;
     QByteArray pending;

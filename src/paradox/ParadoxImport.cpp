@@ -97,6 +97,10 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
                     .arg(native, column.name, PxType::name(type)));
         source.append(found);
     }
+    for (int i = 0; i < reader->fields().size(); ++i) {
+        if (!source.contains(i))
+            result.otherFields.append(reader->fields()[i].name);
+    }
     QList<int> keyColumns;
     for (const QString &name : table.key) {
         for (int c = 0; c < table.columns.size(); ++c) {
@@ -194,6 +198,9 @@ QString ImportSummary::text() const
                     .arg(table.read)
                     .arg(table.stored)
                     .arg(table.refused);
+        if (!table.otherFields.isEmpty())
+            text += QStringLiteral("    fields left out, the dictionary has no place for them: %1\n")
+                        .arg(table.otherFields.join(QStringLiteral(", ")));
         for (const QString &refusal : table.refusals)
             text += QStringLiteral("    %1\n").arg(refusal);
         read += table.read;

@@ -14,7 +14,8 @@ struct TableImport
     int read = 0;
     int stored = 0;
     int refused = 0;
-    QStringList refusals; // "row N: reason", one per refused row
+    QStringList refusals;    // "row N: reason", one per refused row
+    QStringList otherFields; // fields of the file that the dictionary has no column for
 };
 
 struct ImportSummary

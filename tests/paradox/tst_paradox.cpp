@@ -401,11 +401,13 @@ void TestParadox::refusedRowsAreListed()
     glyphs.append({5, QVariant(), QByteArray("again"), QByteArray("T5b")});
     glyphs.append({QVariant(), QVariant(), QVariant(), QByteArray("no number")});
     glyphs.finish();
-    TableWriter sets(paradox.filePath("t_usuarios.DB"),
-                     {{"Id_usuario", PxType::Short, 2}, {"Usuario", PxType::Alpha, 50}});
-    sets.append({1, QByteArray("Default Feature Set")});
-    sets.append({1, QByteArray("Second")});
-    sets.append({2, QByteArray("Second")});
+    TableWriter sets(paradox.filePath("t_usuarios.DB"), {{"Id_usuario", PxType::Short, 2},
+                                                         {"Usuario", PxType::Alpha, 50},
+                                                         {"Owner", PxType::Alpha, 10},
+                                                         {"Created", PxType::Long, 4}});
+    sets.append({1, QByteArray("Default Feature Set"), QByteArray("me"), 1});
+    sets.append({1, QByteArray("Second"), QVariant(), 2});
+    sets.append({2, QByteArray("Second"), QVariant(), 3});
     sets.finish();
     TableWriter transcriptions(paradox.filePath("t_transcripcion.db"),
                                {{"Id_glifo", PxType::Long, 4}, {"Des_transcripcion", PxType::Alpha, 150}});
@@ -443,6 +445,7 @@ void TestParadox::refusedRowsAreListed()
         "t_distinction.db: 3 rows read, 2 stored, 1 refused\n"
         "    row 3: duplicate key Id_usuario 1, Id_attribute 1, Id_glifo 5 (row 1 has it)\n",
         "t_usuarios.DB: 3 rows read, 2 stored, 1 refused\n"
+        "    fields left out, the dictionary has no place for them: Owner, Created\n"
         "    row 2: duplicate key Id_usuario 1 (row 1 has it)\n",
         "t_traduccion.DB: 4 rows read, 2 stored, 2 refused\n"
         "    row 2: Num_traduccion holds 2.5, not a whole number of 32 bits\n"
