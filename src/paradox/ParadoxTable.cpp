@@ -79,11 +79,31 @@ void onPxlibError(pxdoc_t *, int type, const char *message, void *data)
         *text = QString::fromLocal8Bit(message).trimmed();
 }
 
-bool knownType(int type)
+// The bytes a field of this type and declared size takes in a record; -1 for no valid field.
+int recordLength(int type, int size)
 {
-    return type == PxType::Alpha || PxType::isInteger(type) || PxType::isBlob(type) || type == 0x02 ||
-           type == 0x05 || type == 0x06 || type == 0x09 || type == 0x14 || type == 0x15 || type == 0x17 ||
-           type == 0x18;
+    switch (type) {
+    case PxType::Alpha:
+    case 0x18: // bytes
+        return size >= 1 ? size : -1;
+    case PxType::Short:
+        return size == 2 ? 2 : -1;
+    case PxType::Long:
+    case PxType::AutoIncrement:
+    case 0x02: // date
+    case 0x14: // time
+        return size == 4 ? 4 : -1;
+    case PxType::Number:
+    case 0x05: // currency
+    case 0x15: // timestamp
+        return size == 8 ? 8 : -1;
+    case 0x09: // logical
+        return size == 1 ? 1 : -1;
+    case 0x17: // BCD: the size counts decimals, the field always 17 bytes
+        return size <= 32 ? 17 : -1;
+    default:
+        return PxType::isBlob(type) && size >= BlobFile::DescriptorSize ? size : -1;
+    }
 }
 
 } // namespace
@@ -214,8 +234,8 @@ void TableReader::check(const QByteArray &table)
     int recordSize = 0;
     for (int i = 0; i < fieldCount; ++i) {
         const int type = static_cast<unsigned char>(table.at(fieldInfo + 2 * i));
-        const int length = static_cast<unsigned char>(table.at(fieldInfo + 2 * i + 1));
-        if (!knownType(type) || length == 0 || (PxType::isBlob(type) && length < BlobFile::DescriptorSize))
+        const int length = recordLength(type, static_cast<unsigned char>(table.at(fieldInfo + 2 * i + 1)));
+        if (length < 0)
             fail(QStringLiteral("is damaged: field %1 has an unknown type or size").arg(i + 1));
         recordSize += length;
         m_fields.append({QString(), type, length});

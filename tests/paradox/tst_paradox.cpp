@@ -543,6 +543,9 @@ void TestParadox::damagedFiles_data()
     QTest::newRow("record count beyond the blocks")
         << "t_distinction.db" << -1 << 6 << QByteArray("\x00\x10\x00\x00", 4)
         << "t_distinction.db\" is damaged";
+    QTest::newRow("integer field of three bytes")
+        << "t_usuarios.DB" << -1 << 0x79 << QByteArray("\x03")
+        << "t_usuarios.DB\" is damaged: field 1 has an unknown type or size";
     QTest::newRow("record size against the fields")
         << "t_attributes.db" << -1 << 0 << QByteArray("\x10\x00", 2) << "t_attributes.db\" is damaged";
     QTest::newRow("block chain in a loop") << "t_distinction.db" << -1 << 2048 << QByteArray("\x01\x00", 2)
