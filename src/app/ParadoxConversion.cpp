@@ -93,7 +93,7 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
 
     child.start();
     progress.show();
-    if (child.state() != QProcess::NotRunning || child.error() != QProcess::FailedToStart)
+    if (child.state() != QProcess::NotRunning) // a program that cannot start may fail at once
         loop.exec();
     progress.hide();
 

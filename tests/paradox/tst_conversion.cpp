@@ -195,6 +195,7 @@ void TestConversion::failuresOfTheChild_data()
                                   "kill -SEGV $$")
                            << "broke off; no dictionary database was written. stack smashing detected";
     QTest::newRow("silent failure") << QByteArray("exit 3") << "The conversion of the Paradox tables in";
+    QTest::newRow("no program") << QByteArray() << "cannot start";
 }
 
 void TestConversion::failuresOfTheChild()
@@ -204,7 +205,8 @@ void TestConversion::failuresOfTheChild()
     QTemporaryDir folder;
     exportDictionary(folder.path());
     QTemporaryDir bin;
-    const QString error = conversionError(folder.path(), script(bin, command));
+    const QString program = command.isEmpty() ? bin.filePath("missing") : script(bin, command);
+    const QString error = conversionError(folder.path(), program);
     QVERIFY2(error.contains(expected), qPrintable(error));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite")));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite.part")));
