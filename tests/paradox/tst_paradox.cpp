@@ -664,6 +664,21 @@ void TestParadox::commandLine()
     QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains("t_refo.DB\" is truncated"));
     QVERIFY(!QFile::exists(damaged.filePath("diccionario.sqlite")));
 
+    // The lines the program's window follows when it runs the conversion as its child.
+    QTemporaryDir followed;
+    exportSmallDictionary(followed.path());
+    program.start(QStringLiteral(ORVANEL_PROGRAM), {"--import-paradox", followed.path(), "--progress-lines"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(program.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith('@'))
+            lines.append(line);
+    }
+    QCOMPARE(lines.mid(0, 3), (QStringList{"@table 0 8 4 t_glifos.DB", "@rows 1 4", "@rows 2 4"}));
+    QVERIFY2(lines.contains("@table 7 8 1 t_general.db"), qPrintable(lines.join('\n')));
+    QCOMPARE(lines.last(), QStringLiteral("@summary 11 0"));
+
     QTemporaryDir exported;
     program.start(QStringLiteral(ORVANEL_PROGRAM),
                   {"--data", paradox.path(), "--export-paradox", exported.filePath("out")});
