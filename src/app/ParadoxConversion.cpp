@@ -55,6 +55,10 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
     child.setProgram(program.isEmpty() ? QCoreApplication::applicationFilePath() : program);
     child.setArguments({QLatin1String("--") + ParadoxCommands::importOption(), folder,
                         QLatin1String("--") + ParadoxCommands::progressOption()});
+    // The child shows nothing; it needs no display.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
 
     QProgressDialog progress;
     progress.setObjectName(QStringLiteral("ParadoxConversion"));
