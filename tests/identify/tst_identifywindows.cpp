@@ -132,6 +132,7 @@ private slots:
     void formsCarryTheirNames();
     void listsTheFeaturesOfTheSetInStoredOrder();
     void generateLeavesCandidatesAndOffersTheRest();
+    void aLongCandidateListIsHandedOverWhole();
     void searchListsTheCandidatesInTheChosenOrder_data();
     void searchListsTheCandidatesInTheChosenOrder();
     void furtherFactsNarrow_data();
@@ -239,6 +240,38 @@ void TestIdentifyWindows::generateLeavesCandidatesAndOffersTheRest()
     // Closed without a search: nothing changed on the main window.
     QCOMPARE(p.listed(), kFullList);
     QCOMPARE(p.w.RichEdit1->toPlainText(), QString());
+    QCOMPARE(p.dialogs.shown().size(), 0);
+}
+
+void TestIdentifyWindows::aLongCandidateListIsHandedOverWhole()
+{
+    // Glyphs 10000 to 16000 show A: six characters each in the list, 36005 in all.
+    TestDictionary d;
+    d.featureSet(1, "Default Feature Set").feature(1, 1, "A");
+    d.entry(1, "T1", "u", "u", "one"); // shows nothing
+    const QString numbers =
+        "WITH RECURSIVE n(i) AS (SELECT 10000 UNION ALL SELECT i + 1 FROM n WHERE i < 16000) ";
+    d.exec(numbers + "INSERT INTO t_glifos (Id_glifo, Th_num) SELECT i, 'G' || i FROM n");
+    d.exec(numbers + "INSERT INTO t_refo (Id_glifo, Des_refo) SELECT i, 'r' FROM n");
+    d.exec(numbers + "INSERT INTO t_transcripcion (Id_glifo, Des_transcripcion) SELECT i, 't' FROM n");
+    d.exec(numbers +
+           "INSERT INTO t_traduccion (Id_glifo, Des_traduccion, Num_traduccion) SELECT i, 'a', 1 FROM n");
+    d.exec(numbers + "INSERT INTO t_distinction (Id_glifo, Id_usuario, Id_attribute) SELECT i, 1, 1 FROM n");
+    QStringList expected;
+    for (int glyph = 10000; glyph <= 16000; ++glyph)
+        expected.append(QString::number(glyph));
+    Program p(d.folder());
+    QString candidates;
+    p.identify({"A"}, [&](TFRM_Busqueda &window) {
+        candidates = Hechos_Ini->Edit1->text();
+        search(window, {});
+    });
+    QCOMPARE(candidates.size(), 36005);
+    QCOMPARE(candidates, expected.join(','));
+    const QStringList listed = p.listed();
+    QCOMPARE(listed.size(), 6001);
+    QVERIFY(!listed.contains("T1"));
+    QCOMPARE(listed.first(), QStringLiteral("G10000"));
     QCOMPARE(p.dialogs.shown().size(), 0);
 }
 
