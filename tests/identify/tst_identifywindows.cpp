@@ -142,6 +142,7 @@ private slots:
     void searchWithNothingCheckedAndNoRowStaysOpen();
     void furtherFactWithNoRowClosesTheWindow();
     void setChangedBeforeGenerate();
+    void labelNamingTheBeginningOfAnEarlierSet_data();
     void labelNamingTheBeginningOfAnEarlierSet();
     void twinsInTheInitialFacts_data();
     void twinsInTheInitialFacts();
@@ -471,28 +472,46 @@ void TestIdentifyWindows::setChangedBeforeGenerate()
     QVERIFY(Hechos_Ini->isHidden());
 }
 
+void TestIdentifyWindows::labelNamingTheBeginningOfAnEarlierSet_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a longer name with a lower identifier")
+        << "Shapes" << QStringList{"X", "Y"} << "3" << QStringList{"T2"};
+    // Stored 7 "Rings and dots" before 6 "Rings": the lower identifier counts, not the stored order.
+    QTest::newRow("a lower identifier stored later")
+        << "Rings" << QStringList{"R6"} << "6" << QStringList{"T1"};
+}
+
 void TestIdentifyWindows::labelNamingTheBeginningOfAnEarlierSet()
 {
+    QFETCH(QString, label);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, set);
+    QFETCH(QStringList, expected);
     TestDictionary d;
     identificationDictionary(d);
-    d.distinction(2, 3, 2).distinction(2, 4, 1);
+    d.featureSet(7, "Rings and dots").featureSet(6, "Rings").feature(7, 1, "R7").feature(6, 1, "R6");
+    d.distinction(2, 3, 2).distinction(2, 4, 1).distinction(1, 6, 1).distinction(3, 7, 1);
     Program p(d.folder());
-    p.w.Label3->setText("Shapes");
+    p.w.Label3->setText(label);
     QStringList shown;
-    QString set;
+    QString found;
     p.dialogs.onNextModal([&](QDialog &) {
         shown = items(Hechos_Ini->CheckHec);
-        p.checkNext(Hechos_Ini->CheckHec, "Y");
+        p.checkNext(Hechos_Ini->CheckHec, offered.last());
         QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
     });
     p.dialogs.onNextModal([&](QDialog &) {
-        set = Hechos_Ini->Edit2->text();
+        found = Hechos_Ini->Edit2->text();
         search(*FRM_Busqueda, {});
     });
     QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
-    QCOMPARE(shown, (QStringList{"X", "Y"}));
-    QCOMPARE(set, QStringLiteral("3"));
-    QCOMPARE(p.listed(), QStringList{"T2"});
+    QCOMPARE(shown, offered);
+    QCOMPARE(found, set);
+    QCOMPARE(p.listed(), expected);
 }
 
 void TestIdentifyWindows::twinsInTheInitialFacts_data()
