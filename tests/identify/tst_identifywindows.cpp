@@ -133,6 +133,7 @@ private slots:
     void listsTheFeaturesOfTheSetInStoredOrder();
     void generateLeavesCandidatesAndOffersTheRest();
     void aLongCandidateListIsHandedOverWhole();
+    void aSecondIdentificationOffersOnlyItsOwn();
     void searchListsTheCandidatesInTheChosenOrder_data();
     void searchListsTheCandidatesInTheChosenOrder();
     void furtherFactsNarrow_data();
@@ -274,6 +275,30 @@ void TestIdentifyWindows::aLongCandidateListIsHandedOverWhole()
     QVERIFY(!listed.contains("T1"));
     QCOMPARE(listed.first(), QStringLiteral("G10000"));
     QCOMPARE(p.dialogs.shown().size(), 0);
+}
+
+void TestIdentifyWindows::aSecondIdentificationOffersOnlyItsOwn()
+{
+    TestDictionary d;
+    identificationDictionary(d);
+    Program p(d.folder());
+    p.identify({"A", "B"}, [&](TFRM_Busqueda &window) { search(window, {"C"}); });
+    QCOMPARE(p.listed(), (QStringList{"T0", "T1"}));
+    QStringList offered;
+    QStringList checked;
+    p.identify({"A"}, [&](TFRM_Busqueda &window) {
+        offered = items(window.CheckHechos);
+        for (int i = 0; i < window.CheckHechos->count(); ++i) {
+            if (window.CheckHechos->item(i)->checkState() != Qt::Unchecked)
+                checked.append(window.CheckHechos->item(i)->text());
+        }
+        search(window, {"E"});
+    });
+    // Candidates 1, 2, 3 and 0: E by one of them, C by two, B and F by three.
+    QCOMPARE(offered, (QStringList{"E", "C", "B", "F"}));
+    QCOMPARE(checked, QStringList{});
+    QCOMPARE(p.listed(), QStringList{"T3"});
+    QCOMPARE(p.w.RichEdit1->toPlainText(), QStringLiteral("-A--E-"));
 }
 
 void TestIdentifyWindows::searchListsTheCandidatesInTheChosenOrder_data()
