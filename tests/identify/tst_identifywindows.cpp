@@ -143,6 +143,8 @@ private slots:
     void searchWithNothingCheckedAndNoRowStaysOpen();
     void furtherFactWithNoRowClosesTheWindow();
     void setChangedBeforeGenerate();
+    void checkedFeatureChangedBeforeGenerate_data();
+    void checkedFeatureChangedBeforeGenerate();
     void labelNamingTheBeginningOfAnEarlierSet_data();
     void labelNamingTheBeginningOfAnEarlierSet();
     void twinsInTheInitialFacts_data();
@@ -495,6 +497,33 @@ void TestIdentifyWindows::setChangedBeforeGenerate()
     QCOMPARE(p.shownTexts(), QStringList{"User|El usuario no fue localizado"});
     QCOMPARE(p.dialogs.modalShown(), QStringList{"Hechos_Ini"});
     QVERIFY(Hechos_Ini->isHidden());
+}
+
+void TestIdentifyWindows::checkedFeatureChangedBeforeGenerate_data()
+{
+    QTest::addColumn<QString>("change"); // run from outside while A and B are checked
+    QTest::newRow("B renamed")
+        << "UPDATE t_attributes SET Attribute = 'B2' WHERE Id_usuario = 1 AND Id_attribute = 2";
+    QTest::newRow("B deleted") << "DELETE FROM t_attributes WHERE Id_usuario = 1 AND Id_attribute = 2";
+}
+
+void TestIdentifyWindows::checkedFeatureChangedBeforeGenerate()
+{
+    QFETCH(QString, change);
+    TestDictionary d;
+    identificationDictionary(d);
+    Program p(d.folder());
+    p.dialogs.onNextModal([&](QDialog &) {
+        p.checkNext(Hechos_Ini->CheckHec, "A");
+        p.checkNext(Hechos_Ini->CheckHec, "B");
+        d.exec(change);
+        QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
+    // Two checked items, but only A names a feature: no glyph shows both.
+    QCOMPARE(p.shownTexts(), QStringList{"Description|Description not consistent"});
+    QCOMPARE(p.dialogs.modalShown(), QStringList{"Hechos_Ini"});
+    QCOMPARE(p.listed(), kFullList);
 }
 
 void TestIdentifyWindows::labelNamingTheBeginningOfAnEarlierSet_data()
