@@ -160,6 +160,7 @@ private slots:
     void identifierFollowsTheHighest();
     void everySetIsNumberedFromOne();
     void setWithoutFeatures();
+    void firstSetOfADictionaryWithoutSets();
     void newSetIsUsableAtOnce();
     void realModalWindowsNest();
     void rendersBothDialogs();
@@ -533,6 +534,23 @@ void TestNewFeatureSet::setWithoutFeatures()
     // What was left in the memo is gone at the next showing.
     p.newSet(QStringLiteral("Hands"), [](TFR_Attrib &) {});
     QVERIFY(p.memoWasEmpty);
+}
+
+void TestNewFeatureSet::firstSetOfADictionaryWithoutSets()
+{
+    TestDictionary d;
+    d.entry(1, QStringLiteral("T1"), QStringLiteral("u"), QStringLiteral("u"), QStringLiteral("he"));
+    Program p(d.folder());
+    QCOMPARE(p.w.CB1->count(), 0);
+    QCOMPARE(p.w.CB1->currentText(), Prompt);
+    p.newSet(QStringLiteral("Tails"), [](TFR_Attrib &list) {
+        list.Memo1->setPlainText(QStringLiteral("Round"));
+        click(list.Button1);
+    });
+    QCOMPARE(p.setNames(), QStringList{"Tails"});
+    QCOMPARE(p.w.CB1->currentText(), Prompt); // the first item listed does not show itself
+    QCOMPARE(items(p.w.LB1), QStringList{});
+    QCOMPARE(featuresOf(d, 1), QStringLiteral("1:Round"));
 }
 
 void TestNewFeatureSet::newSetIsUsableAtOnce()
