@@ -1,7 +1,9 @@
 #include "MainWindowFixture.h"
 
 #include "Attributes.h"
+#include "Busqueda.h"
 #include "FRM_Attrib.h"
+#include "HechosIni.h"
 #include "RadioGroup.h"
 #include "TestDictionary.h"
 
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -66,6 +69,14 @@ void typeLines(QPlainTextEdit *memo, const QStringList &lines)
 void click(QPushButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Checks the item in the row by keyboard, as the user does.
+void checkItem(QListWidget *list, int row)
+{
+    list->setFocus();
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Space);
 }
 
 class Program : public MainWindowFixture
@@ -566,6 +577,17 @@ void TestNewFeatureSet::newSetIsUsableAtOnce()
     p.pick(QStringLiteral("Head signs 2"));
     QCOMPARE(items(p.w.LB1), (QStringList{"Round", "", "Tall"}));
     QCOMPARE(p.w.Label3->text(), QStringLiteral("Head signs 2")); // the set the identification works with
+    // Identified by Tall before any glyph is marked: none shows it.
+    QStringList offered;
+    p.dialogs.onNextModal([&](QDialog &) {
+        offered = items(Hechos_Ini->CheckHec);
+        checkItem(Hechos_Ini->CheckHec, 2);
+        click(Hechos_Ini->BitBtn1);
+    });
+    click(p.w.BitBtn5);
+    QCOMPARE(offered, (QStringList{"Round", "", "Tall"}));
+    QCOMPARE(p.texts(), QStringList{"Description not consistent"});
+    p.dialogs.clear();
     // The blank feature and another one marked for the first glyph and stored.
     for (int row : {1, 2}) {
         p.w.LB1->clearSelection();
@@ -580,6 +602,27 @@ void TestNewFeatureSet::newSetIsUsableAtOnce()
     p.dm().QueryDM.next();
     p.dm().QueryDM.first();
     QCOMPARE(items(p.w.LB2), (QStringList{"", "Tall"}));
+
+    // Identified by Tall now: the glyph just marked is the one candidate.
+    p.dialogs.clear();
+    QString candidates;
+    QStringList further;
+    p.dialogs.onNextModal([&](QDialog &) {
+        checkItem(Hechos_Ini->CheckHec, 2);
+        click(Hechos_Ini->BitBtn1);
+    });
+    p.dialogs.onNextModal([&](QDialog &) {
+        candidates = Hechos_Ini->Edit1->text();
+        further = items(FRM_Busqueda->CheckHechos);
+        click(FRM_Busqueda->BitBtn1);
+    });
+    click(p.w.BitBtn5);
+    QCOMPARE(p.texts(), QStringList{});
+    QCOMPARE(candidates, QStringLiteral("1"));
+    QCOMPARE(further, QStringList{""});
+    QCOMPARE(p.dm().QueryDM.recordCount(), 1);
+    QCOMPARE(p.dm().QueryDM.fieldByName(QStringLiteral("Th_num")).asString(), QStringLiteral("T1"));
+    QCOMPARE(p.w.RichEdit1->toPlainText(), QStringLiteral("-Tall-"));
 }
 
 void TestNewFeatureSet::realModalWindowsNest()
