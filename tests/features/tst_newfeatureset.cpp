@@ -169,6 +169,7 @@ private slots:
     void failedNameWriteLeavesNothing();
     void failedFeatureWriteKeepsTheList();
     void identifierFollowsTheHighest();
+    void featuresGoToTheSetJustCreated();
     void everySetIsNumberedFromOne();
     void setWithoutFeatures();
     void firstSetOfADictionaryWithoutSets();
@@ -505,6 +506,28 @@ void TestNewFeatureSet::identifierFollowsTheHighest()
              QVariant(6));
     QCOMPARE(featuresOf(d, 6), QStringLiteral("1:Round"));
     QCOMPARE(featuresOf(d, 5), QStringLiteral("1:Dots"));
+}
+
+void TestNewFeatureSet::featuresGoToTheSetJustCreated()
+{
+    TestDictionary d;
+    dictionary(d);
+    d.exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON t_attributes WHEN NEW.Id_attribute = 2 BEGIN "
+                       "SELECT RAISE(ABORT, 'the disk is full'); END"));
+    Program p(d.folder());
+    p.newSet(QStringLiteral("Tails"), [&](TFR_Attrib &list) {
+        // Another tool adds a set while the list is typed; the failed write reads the tables again.
+        d.exec(QStringLiteral("INSERT INTO t_usuarios (Id_usuario, Usuario) VALUES (9, 'Other')"));
+        typeLines(list.Memo1, {QStringLiteral("Round"), QStringLiteral("Tall")});
+        click(list.Button1);
+        d.exec(QStringLiteral("DROP TRIGGER refuse"));
+        click(list.Button1);
+    });
+    QCOMPARE(p.dialogs.errors().size(), 1);
+    QCOMPARE(p.texts().last(), QStringLiteral("The register was stored"));
+    QCOMPARE(featuresOf(d, 3), QStringLiteral("1:Round|2:Tall"));
+    QCOMPARE(featuresOf(d, 9), QString());
 }
 
 void TestNewFeatureSet::everySetIsNumberedFromOne()
