@@ -132,6 +132,7 @@ private slots:
     void formsCarryTheirNames();
     void listsTheFeaturesOfTheSetInStoredOrder();
     void generateLeavesCandidatesAndOffersTheRest();
+    void frequencyCountsTheCandidatesOnly();
     void aLongCandidateListIsHandedOverWhole();
     void aSecondIdentificationOffersOnlyItsOwn();
     void searchListsTheCandidatesInTheChosenOrder_data();
@@ -245,6 +246,36 @@ void TestIdentifyWindows::generateLeavesCandidatesAndOffersTheRest()
     QCOMPARE(p.listed(), kFullList);
     QCOMPARE(p.w.RichEdit1->toPlainText(), QString());
     QCOMPARE(p.dialogs.shown().size(), 0);
+}
+
+void TestIdentifyWindows::frequencyCountsTheCandidatesOnly()
+{
+    // G (7) shows A, B and C; H (8) shows A only.
+    TestDictionary d;
+    d.featureSet(1, "Default Feature Set").feature(1, 1, "A").feature(1, 2, "B").feature(1, 3, "C");
+    d.entry(7, "G", "g", "g", "g").entry(8, "H", "h", "h", "h");
+    d.distinction(7, 1, 1).distinction(7, 1, 2).distinction(7, 1, 3).distinction(8, 1, 1);
+    Program p(d.folder());
+    QString candidates;
+    QStringList frequencies; // Attribute:Id_attribute:rep of Query_hi, in its order
+    QStringList offered;
+    p.identify({"A", "B"}, [&](TFRM_Busqueda &window) {
+        candidates = Hechos_Ini->Edit1->text();
+        offered = items(window.CheckHechos);
+        Query &query = p.dm().Query_hi;
+        query.first();
+        while (!query.eof()) {
+            frequencies.append(query.fieldByName("Attribute").asString() + ':' +
+                               query.fieldByName("Id_attribute").asString() + ':' +
+                               query.fieldByName("rep").asString());
+            query.next();
+        }
+        search(window, {});
+    });
+    QCOMPARE(candidates, QStringLiteral("7"));
+    QCOMPARE(frequencies, (QStringList{"A:1:1", "B:2:1", "C:3:1"}));
+    QCOMPARE(offered, QStringList{"C"});
+    QCOMPARE(p.listed(), QStringList{"G"});
 }
 
 void TestIdentifyWindows::aLongCandidateListIsHandedOverWhole()
