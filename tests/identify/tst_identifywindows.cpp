@@ -373,14 +373,19 @@ void TestIdentifyWindows::furtherFactsNarrow_data()
     QTest::addColumn<QStringList>("further");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("firstFeatures"); // of the first candidate, in LB2
     QTest::newRow("a fact every candidate shows narrows nothing")
-        << QStringList{"A", "B"} << QStringList{"F"} << QStringList{"T0", "T1", "T3"} << "-A--B--F-";
+        << QStringList{"A", "B"} << QStringList{"F"} << QStringList{"T0", "T1", "T3"} << "-A--B--F-"
+        << QStringList{"A", "B", "C", "F"};
     QTest::newRow("a fact two of them show")
-        << QStringList{"A", "B"} << QStringList{"C"} << QStringList{"T0", "T1"} << "-A--B--C-";
+        << QStringList{"A", "B"} << QStringList{"C"} << QStringList{"T0", "T1"} << "-A--B--C-"
+        << QStringList{"A", "B", "C", "F"};
     QTest::newRow("two facts, in the order offered")
-        << QStringList{"A"} << QStringList{"F", "E"} << QStringList{"T3"} << "-A--E--F-";
+        << QStringList{"A"} << QStringList{"F", "E"} << QStringList{"T3"} << "-A--E--F-"
+        << QStringList{"A", "B", "E", "F"};
     QTest::newRow("glyph 0 like any other")
-        << QStringList{"C"} << QStringList{"B", "F"} << QStringList{"T0", "T1"} << "-C--B--F-";
+        << QStringList{"C"} << QStringList{"B", "F"} << QStringList{"T0", "T1"} << "-C--B--F-"
+        << QStringList{"A", "B", "C", "F"};
 }
 
 void TestIdentifyWindows::furtherFactsNarrow()
@@ -389,12 +394,20 @@ void TestIdentifyWindows::furtherFactsNarrow()
     QFETCH(QStringList, further);
     QFETCH(QStringList, expected);
     QFETCH(QString, text);
+    QFETCH(QStringList, firstFeatures);
     TestDictionary d;
     identificationDictionary(d);
     Program p(d.folder());
+    // The Features page on the default set, at T2, which shows A only.
+    p.w.CB1->setCurrentIndex(p.w.CB1->findText("Default Feature Set"));
+    emit p.w.CB1->textActivated(p.w.CB1->currentText());
+    p.dm().QueryDM.last();
+    p.dm().QueryDM.prior();
+    QCOMPARE(items(p.w.LB2), QStringList{"A"});
     p.identify(initial, [&](TFRM_Busqueda &window) { search(window, further); });
     QCOMPARE(p.listed(), expected);
     QCOMPARE(p.w.RichEdit1->toPlainText(), text);
+    QCOMPARE(items(p.w.LB2), firstFeatures);
     QCOMPARE(p.dialogs.shown().size(), 0);
 }
 
