@@ -405,9 +405,9 @@ void TestIdentifyWindows::furtherFactsNarrow()
     p.dm().QueryDM.prior();
     QCOMPARE(items(p.w.LB2), QStringList{"A"});
     p.identify(initial, [&](TFRM_Busqueda &window) { search(window, further); });
+    QCOMPARE(items(p.w.LB2), firstFeatures); // before listed() moves the cursor
     QCOMPARE(p.listed(), expected);
     QCOMPARE(p.w.RichEdit1->toPlainText(), text);
-    QCOMPARE(items(p.w.LB2), firstFeatures);
     QCOMPARE(p.dialogs.shown().size(), 0);
 }
 
