@@ -164,6 +164,7 @@ private slots:
     void aLineWrappedOnScreenIsOneFeature();
     void listDialogMessagesInBothLanguages_data();
     void listDialogMessagesInBothLanguages();
+    void nameBoxTakesAtMostFifty_data();
     void nameBoxTakesAtMostFifty();
     void enterInTheNameBoxSaves();
     void failedNameWriteLeavesNothing();
@@ -384,11 +385,23 @@ void TestNewFeatureSet::listDialogMessagesInBothLanguages()
              QStringLiteral("Escriba la lista de atributos (pulse enter despuès de cada atributo)"));
 }
 
+void TestNewFeatureSet::nameBoxTakesAtMostFifty_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("English") << 0 << "The name takes at most 50 characters";
+    QTest::newRow("Spanish") << 1 << "El nombre admite como máximo 50 caracteres";
+}
+
 void TestNewFeatureSet::nameBoxTakesAtMostFifty()
 {
+    QFETCH(int, language);
+    QFETCH(QString, message);
     TestDictionary d;
     dictionary(d);
     Program p(d.folder());
+    if (language == 1)
+        p.toSpanish();
     const QString fifty = QStringLiteral("Signs of the heads of gods and of animals, drawn b");
     QCOMPARE(fifty.size(), 50);
     QStringList afterTyping;
@@ -417,9 +430,9 @@ void TestNewFeatureSet::nameBoxTakesAtMostFifty()
     });
     click(p.w.BitBtn4);
     QCOMPARE(afterTyping, QStringList{});
-    QCOMPARE(afterOneMore, QStringList{"The name takes at most 50 characters"});
+    QCOMPARE(afterOneMore, QStringList{message});
     QCOMPARE(boxAfterTyping, fifty);
-    QCOMPARE(afterPasting, QStringList{"The name takes at most 50 characters"});
+    QCOMPARE(afterPasting, QStringList{message});
     QCOMPARE(p.dialogs.shown().first().caption, QStringLiteral("User"));
     QCOMPARE(boxAfterPasting, fifty);
     QCOMPARE(d.scalar(QStringLiteral("SELECT Usuario FROM t_usuarios WHERE Id_usuario = 3")),
