@@ -132,6 +132,7 @@ private slots:
     void formsCarryTheirNames();
     void listsTheFeaturesOfTheSetInStoredOrder();
     void generateLeavesCandidatesAndOffersTheRest();
+    void enterInTheFactsListGenerates();
     void frequencyCountsTheCandidatesOnly();
     void aLongCandidateListIsHandedOverWhole();
     void aSecondIdentificationOffersOnlyItsOwn();
@@ -246,6 +247,24 @@ void TestIdentifyWindows::generateLeavesCandidatesAndOffersTheRest()
     QCOMPARE(p.listed(), kFullList);
     QCOMPARE(p.w.RichEdit1->toPlainText(), QString());
     QCOMPARE(p.dialogs.shown().size(), 0);
+}
+
+void TestIdentifyWindows::enterInTheFactsListGenerates()
+{
+    TestDictionary d;
+    identificationDictionary(d);
+    Program p(d.folder());
+    QString candidates;
+    p.dialogs.onNextModal([](QDialog &) {
+        Program::checkNext(Hechos_Ini->CheckHec, "A");
+        Program::checkNext(Hechos_Ini->CheckHec, "B");
+        QTest::keyClick(Hechos_Ini->CheckHec, Qt::Key_Return);
+    });
+    p.dialogs.onNextModal([&](QDialog &) { candidates = Hechos_Ini->Edit1->text(); });
+    QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
+    QCOMPARE(p.dialogs.modalShown(), (QStringList{"Hechos_Ini", "FRM_Busqueda"}));
+    QCOMPARE(candidates, QStringLiteral("1,3,0"));
+    QVERIFY(Hechos_Ini->isHidden());
 }
 
 void TestIdentifyWindows::frequencyCountsTheCandidatesOnly()
