@@ -18,6 +18,7 @@
 #include "PictureDecoder.h"
 #include "RadioGroup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,11 +26,13 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -58,6 +61,7 @@ TFR_principal::TFR_principal(QWidget *parent) : QMainWindow(parent)
     buildForm();
     connectHandlers();
     setIdentificationHost(this);
+    setMessageLanguage([this] { return language(); });
     // Roomier than the stored size where the screen allows, so every pane reads well.
     QSize size(1100, 720);
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -70,6 +74,7 @@ TFR_principal::~TFR_principal()
 {
     if (identificationHost() == this)
         setIdentificationHost(nullptr);
+    setMessageLanguage({});
 }
 
 void TFR_principal::connectHandlers()
@@ -113,22 +118,56 @@ void TFR_principal::linkDataModule(TDM1 &dm)
     dm.onGlyphListAfterScroll = [this] { glyphListAfterScroll(); };
 }
 
-int TFR_principal::language() const
+// The controls come from Diccionario.ui; what it cannot hold is set here: the stock icons, no completer
+// and the grid's columns.
+void TFR_principal::buildForm()
 {
-    return RG_LANGUAGE->itemIndex();
+    setupUi(this);
+    const std::pair<QPushButton *, QStyle::StandardPixmap> icons[] = {
+        {BTN_SEARCH, QStyle::SP_DialogApplyButton}, {BitBtn4, QStyle::SP_MessageBoxQuestion},
+        {BitBtn2, QStyle::SP_DialogApplyButton},    {BitBtn3, QStyle::SP_DialogCancelButton},
+        {BitBtn5, QStyle::SP_DialogApplyButton},    {BitBtn6, QStyle::SP_DialogResetButton},
+        {BitBtn1, QStyle::SP_MessageBoxQuestion}};
+    for (const auto &[button, icon] : icons)
+        button->setIcon(QApplication::style()->standardIcon(icon));
+    CB1->setCompleter(nullptr); // the text is what the user typed, never completed for them
+    DBGrid1->setColumns({{QStringLiteral("No."), QStringLiteral("No."), 28},
+                         {QStringLiteral("Th_num"), QStringLiteral("THOMPSON NUMBERS"), 131},
+                         {QStringLiteral("Des_refo"), QStringLiteral("PHONETIC REFERENCE"), 147},
+                         {QStringLiteral("Des_transcripcion"), QStringLiteral("TRANSCRIPTION"), 154},
+                         {QStringLiteral("Des_traduccion"), QStringLiteral("TRANSLATION"), 173},
+                         {QStringLiteral("Kestrelund"), QStringLiteral("KESTRELUND COMMENTS"), 177}});
+    // The generated code sets the captions after the splitters first measured the pages, and a hidden
+    // control reports no change of size: every control is measured anew.
+    for (QWidget *control : findChildren<QWidget *>())
+        control->updateGeometry();
+    for (QLayout *layout : findChildren<QLayout *>())
+        layout->invalidate();
+}
+
+Language TFR_principal::language() const
+{
+    return static_cast<Language>(RG_LANGUAGE->itemIndex());
+}
+
+GlyphOrder TFR_principal::glyphOrder() const
+{
+    return static_cast<GlyphOrder>(RG_SEARCH->itemIndex());
+}
+
+FilterMode TFR_principal::filterMode() const
+{
+    return static_cast<FilterMode>(RG_FILTERING->itemIndex());
 }
 
 void TFR_principal::showMessage(const Message &message)
 {
-    const int now = language();
-    dialogs().message(message.caption(now), message.text(now));
+    ::showMessage(message);
 }
 
 Dialogs::Answer TFR_principal::askMessage(const Message &message)
 {
-    const int now = language();
-    return dialogs().message(message.caption(now), message.text(now), Dialogs::Buttons::YesNoCancel,
-                             Dialogs::Icon::Question);
+    return ::showMessage(message, Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
 }
 
 void TFR_principal::showGlyphFeatures(qint32 glyph, qint32 featureSet)
@@ -236,8 +275,7 @@ void TFR_principal::BTN_SEARCHClick(QObject *)
     const QString text = trimBlanks(edSearch->text());
     edSearch->setText(text);
 
-    const GlyphListStatement statement =
-        glyphListStatement(RG_SEARCH->itemIndex(), RG_FILTERING->itemIndex(), text);
+    const GlyphListStatement statement = glyphListStatement(glyphOrder(), filterMode(), text);
     Query &list = DM1->QueryDM;
     list.close();
     list.setSql(statement.lines);
@@ -255,19 +293,19 @@ void TFR_principal::RG_SEARCHClick()
 
 void TFR_principal::ED_QSChange()
 {
-    DM1->QueryDM.locate(quickSearchField(RG_SEARCH->itemIndex()), {ED_QS->text()}, LocateOption::PartialKey);
+    DM1->QueryDM.locate(quickSearchField(glyphOrder()), {ED_QS->text()}, LocateOption::PartialKey);
 }
 
 void TFR_principal::RG_LANGUAGEClick()
 {
-    const int chosen = language();
-    if (chosen != 0 && chosen != 1)
+    const Language chosen = language();
+    if (chosen != Language::English && chosen != Language::Spanish)
         return;
     for (int row = 0; row < int(languageRows().size()); ++row)
         applyLanguageRow(row, chosen);
 }
 
-void TFR_principal::applyLanguageRow(int row, int chosen)
+void TFR_principal::applyLanguageRow(int row, Language chosen)
 {
     const LanguageRow &entry = languageRows().at(std::size_t(row));
     const QString text = entry.text(chosen);
@@ -444,12 +482,11 @@ void TFR_principal::DBGrid1DblClick()
 void TFR_principal::BitBtn4Click()
 {
     // The dialogs speak the language of the moment and list the stored set here, leaving CB1's text alone.
-    FRM_attributes->setHost({[this] { return language(); },
-                             [this](const QString &name) {
-                                 const QString text = CB1->currentText();
-                                 CB1->addItem(name);
-                                 CB1->setEditText(text); // the first item would have shown itself
-                             }});
+    FRM_attributes->setHost({[this](const QString &name) {
+        const QString text = CB1->currentText();
+        CB1->addItem(name);
+        CB1->setEditText(text); // the first item would have shown itself
+    }});
     dialogs().showModal(*FRM_attributes);
 }
 
@@ -468,11 +505,6 @@ void TFR_principal::BitBtn6Click()
 QString TFR_principal::identificationSetName() const
 {
     return Label3->text();
-}
-
-int TFR_principal::identificationLanguage() const
-{
-    return language();
 }
 
 int TFR_principal::identificationOrder() const

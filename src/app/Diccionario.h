@@ -2,31 +2,19 @@
 
 #include "Dialogs.h"
 #include "IdentificationHost.h"
+#include "ui_Diccionario.h"
 
 #include <QMainWindow>
 
-class DBCtrlGrid;
-class DBGrid;
-class DBImage;
-class DBMemo;
-class DBNavigator;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QSplitter;
-class QTabWidget;
-class QTextEdit;
-class RadioGroup;
+enum class FilterMode;
+enum class GlyphOrder;
+enum class Language;
 class TDM1;
 struct Message;
 
 // The main window: the glyph list beside the current glyph's picture, the lookup, features and
 // identification pages, and the picture gallery.
-class TFR_principal : public QMainWindow, public IdentificationHost
+class TFR_principal : public QMainWindow, public Ui::TFR_principal, public IdentificationHost
 {
     Q_OBJECT
 public:
@@ -36,8 +24,10 @@ public:
     // The data-aware controls take their data sources from the data module once it exists.
     void linkDataModule(TDM1 &dm);
 
-    // The interface language of the moment: 0 English, 1 Spanish.
-    int language() const;
+    // The choices of the moment, by item of their radio groups.
+    Language language() const;
+    GlyphOrder glyphOrder() const;
+    FilterMode filterMode() const;
     // Shows a bilingual message in the language of the moment.
     void showMessage(const Message &message);
     // Asks a Yes, No or Cancel question with the question icon.
@@ -66,58 +56,8 @@ public:
 
     // What the identification windows read and write on this window.
     QString identificationSetName() const override;
-    int identificationLanguage() const override;
     int identificationOrder() const override;
     void showIdentificationText(const QString &text) override;
-
-    QTabWidget *PageControl1;
-    QWidget *TabSheet1;
-    QWidget *TabSheet2;
-    QWidget *Panel1;
-    QWidget *Panel2;
-    QWidget *Panel3;
-    QWidget *Panel4;
-    QWidget *Panel9;
-    DBGrid *DBGrid1;
-    DBImage *DBImage1;
-    QTabWidget *PageControl2;
-    QWidget *TabSheet3;
-    QWidget *TabSheet4;
-    QWidget *TabSheet5;
-    RadioGroup *RG_SEARCH;
-    QGroupBox *GroupBox2;
-    QLineEdit *edSearch;
-    QPushButton *BTN_SEARCH;
-    RadioGroup *RG_FILTERING;
-    QLabel *Label1;
-    QLabel *Label2;
-    QLineEdit *ED_QS;
-    RadioGroup *RG_LANGUAGE;
-    QComboBox *CB1;
-    QGroupBox *GroupBox3;
-    QSplitter *Splitter1;
-    QSplitter *Splitter2;
-    QWidget *Panel5;
-    QWidget *Panel6;
-    QWidget *Panel7;
-    QListWidget *LB1;
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QListWidget *LB2;
-    QPushButton *BitBtn4;
-    QCheckBox *CheckBox1;
-    QPushButton *BitBtn2;
-    QPushButton *BitBtn3;
-    QLabel *Label3;
-    QLabel *Label4;
-    QPushButton *BitBtn5;
-    QTextEdit *RichEdit1;
-    QPushButton *BitBtn6;
-    QPushButton *BitBtn1;
-    DBNavigator *DBNavigator1;
-    DBMemo *DBMemo2;
-    DBNavigator *DBNavigator2;
-    DBCtrlGrid *DBCtrlGrid1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -127,7 +67,7 @@ protected:
 private:
     void buildForm();
     void connectHandlers();
-    void applyLanguageRow(int row, int language);
+    void applyLanguageRow(int row, Language language);
 
     // Runs the glyph feature query for the glyph and the set and shows its features in LB2.
     void showGlyphFeatures(qint32 glyph, qint32 featureSet);

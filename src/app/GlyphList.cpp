@@ -10,30 +10,50 @@ struct OrderColumn
     const char *field;
 };
 
-constexpr OrderColumn kOrders[] = {
-    {"t_glifos.Th_num", "Th_num"},
-    {"t_traduccion.Des_traduccion", "Des_traduccion"},
-    {"t_transcripcion.Des_transcripcion", "Des_transcripcion"},
+OrderColumn orderOf(GlyphOrder order)
+{
+    switch (order) {
+    case GlyphOrder::Translation:
+        return {"t_traduccion.Des_traduccion", "Des_traduccion"};
+    case GlyphOrder::Transcription:
+        return {"t_transcripcion.Des_transcripcion", "Des_transcripcion"};
+    case GlyphOrder::ThompsonNumber:
+        break;
+    }
+    return {"t_glifos.Th_num", "Th_num"}; // also for an unknown item
+}
+
+struct FilterCondition
+{
+    QString comparison;
+    QString value; // of :text
 };
 
-const OrderColumn &orderOf(int order)
+FilterCondition conditionOf(FilterMode mode, const QString &text)
 {
-    return kOrders[order >= 0 && order < 3 ? order : 0];
+    switch (mode) {
+    case FilterMode::Equal:
+        return {QStringLiteral(" = :text"), text};
+    case FilterMode::Containing:
+        break;
+    }
+    return {QStringLiteral(" LIKE :text"),
+            QLatin1Char('%') + text + QLatin1Char('%')}; // also for an unknown item
 }
 
 } // namespace
 
-QString orderColumn(int order)
+QString orderColumn(GlyphOrder order)
 {
     return QString::fromLatin1(orderOf(order).column);
 }
 
-QString quickSearchField(int order)
+QString quickSearchField(GlyphOrder order)
 {
     return QString::fromLatin1(orderOf(order).field);
 }
 
-GlyphListStatement glyphListStatement(int order, int mode, const QString &trimmedText)
+GlyphListStatement glyphListStatement(GlyphOrder order, FilterMode mode, const QString &trimmedText)
 {
     GlyphListStatement statement;
     statement.lines = {
@@ -46,13 +66,9 @@ GlyphListStatement glyphListStatement(int order, int mode, const QString &trimme
     const QString column = orderColumn(order);
     if (!trimmedText.isEmpty()) {
         statement.filtered = true;
-        if (mode == 1) {
-            statement.lines.append(QStringLiteral("AND ") + column + QStringLiteral(" = :text"));
-            statement.parameter = trimmedText;
-        } else {
-            statement.lines.append(QStringLiteral("AND ") + column + QStringLiteral(" LIKE :text"));
-            statement.parameter = QLatin1Char('%') + trimmedText + QLatin1Char('%');
-        }
+        const FilterCondition condition = conditionOf(mode, trimmedText);
+        statement.lines.append(QStringLiteral("AND ") + column + condition.comparison);
+        statement.parameter = condition.value;
     }
     statement.lines.append(QStringLiteral("ORDER BY ") + column);
     return statement;
@@ -69,7 +85,7 @@ QString trimBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
-QString filterLabel(int language, const QString &typed)
+QString filterLabel(Language language, const QString &typed)
 {
     const QString words = languageRows().back().text(language); // the words of the label's own row
     return words + QStringLiteral(" \"") + typed + QStringLiteral(" \"");

@@ -3,9 +3,23 @@
 #include <QString>
 #include <QStringList>
 
-// The glyph list's statement for an order (0 Thompson number, 1 translation, 2 transcription), a filter
-// mode (0 containing, 1 equal) and the trimmed filter text. The text is never part of the statement: it
-// travels as the value of the :text parameter.
+enum class Language;
+
+// The order of the glyph list, in the order of RG_SEARCH's items.
+enum class GlyphOrder {
+    ThompsonNumber,
+    Translation,
+    Transcription,
+};
+
+// How the filter text selects rows, in the order of RG_FILTERING's items.
+enum class FilterMode {
+    Containing,
+    Equal,
+};
+
+// The glyph list's statement for an order, a filter mode and the trimmed filter text. The text is never part
+// of the statement: it travels as the value of the :text parameter.
 struct GlyphListStatement
 {
     QStringList lines;
@@ -13,15 +27,15 @@ struct GlyphListStatement
     QString parameter; // the value of :text when filtered
 };
 
-GlyphListStatement glyphListStatement(int order, int mode, const QString &trimmedText);
+GlyphListStatement glyphListStatement(GlyphOrder order, FilterMode mode, const QString &trimmedText);
 
 // The column of the glyph list that an order sorts, filters and quick-searches by.
-QString orderColumn(int order);
-QString quickSearchField(int order);
+QString orderColumn(GlyphOrder order);
+QString quickSearchField(GlyphOrder order);
 
 // Removes leading and trailing blanks and control characters.
 QString trimBlanks(const QString &text);
 
 // The filter label: the words of the language, a blank, a quotation mark, the text as typed, a blank and a
 // quotation mark.
-QString filterLabel(int language, const QString &typed);
+QString filterLabel(Language language, const QString &typed);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Message.h"
+
 #include <QString>
 
 #include <array>
@@ -23,7 +25,10 @@ struct LanguageRow
     const char *english;
     const char *spanish;
 
-    QString text(int language) const { return QString::fromUtf8(language == 1 ? spanish : english); }
+    QString text(Language language) const
+    {
+        return QString::fromUtf8(language == Language::Spanish ? spanish : english);
+    }
 };
 
 // Applied in this order by the language switch.

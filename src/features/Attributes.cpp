@@ -36,16 +36,6 @@ TFRM_attributes::TFRM_attributes(QWidget *parent) : QDialog(parent)
     });
 }
 
-int TFRM_attributes::language() const
-{
-    return m_host.language ? m_host.language() : 0;
-}
-
-void TFRM_attributes::showMessage(const FeatureSetMessage &message) const
-{
-    dialogs().message(QString::fromUtf8(message.caption), message.text(language()));
-}
-
 void TFRM_attributes::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -75,9 +65,11 @@ void TFRM_attributes::BitBtn1Click()
         showMessage(FeatureSetMessages::ExistingName);
         return;
     }
-    DM1->addFeatureSet(name);
+    const qint32 set = DM1->addFeatureSet(name);
     // Only a stored set is listed: a failed write leaves the list as it was.
     if (m_host.appendFeatureSetName)
         m_host.appendFeatureSetName(name);
+    // Not the highest identifier at the time of saving: another tool may have added a set meanwhile.
+    FR_Attrib->setFeatureSet(set);
     dialogs().showModal(*FR_Attrib);
 }

@@ -6,13 +6,11 @@
 
 #include <functional>
 
-struct FeatureSetMessage;
+struct Message;
 
 // What the dialogs of a new feature set reach on the main window, which installs it before showing them.
 struct FeatureSetHost
 {
-    // The interface language of the moment: 0 English, 1 Spanish.
-    std::function<int()> language;
     // Adds a stored feature set's name to the main window's list of feature sets.
     std::function<void(const QString &)> appendFeatureSetName;
 };
@@ -25,9 +23,6 @@ public:
     explicit TFRM_attributes(QWidget *parent = nullptr);
 
     void setHost(FeatureSetHost host) { m_host = std::move(host); }
-    int language() const;
-    // Shows the message in the language of the moment.
-    void showMessage(const FeatureSetMessage &message) const;
 
     void FormShow();
     void BitBtn1Click();

@@ -11,19 +11,6 @@
 
 TFR_Attrib *FR_Attrib = nullptr;
 
-namespace {
-
-void tell(const FeatureSetMessage &message, const QString &argument = {})
-{
-    const int language = FRM_attributes ? FRM_attributes->language() : 0;
-    QString text = message.text(language);
-    if (!argument.isEmpty())
-        text = text.arg(argument);
-    dialogs().message(QString::fromUtf8(message.caption), text);
-}
-
-} // namespace
-
 TFR_Attrib::TFR_Attrib(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
@@ -43,24 +30,23 @@ void TFR_Attrib::FormShow()
     Label1->setText(FRM_attributes ? FRM_attributes->Edit1->text() : QString());
     Memo1->clear();
     Memo1->setFocus();
-    tell(FeatureSetMessages::WriteFeatures);
+    showMessage(FeatureSetMessages::WriteFeatures);
 }
 
 void TFR_Attrib::Button1Click()
 {
     const QStringList lines = featureLines(Memo1->toPlainText());
     if (lines.isEmpty()) {
-        tell(FeatureSetMessages::NoData);
+        showMessage(FeatureSetMessages::NoData);
         return;
     }
     // Refused before anything is written: nothing is cut to fit.
     if (const int tooLong = firstLineLongerThan(lines, FeatureTextWidth)) {
-        tell(FeatureSetMessages::LineTooLong, QString::number(tooLong));
+        showMessage(FeatureSetMessages::LineTooLong, QString::number(tooLong));
         return;
     }
-    // The set just created holds the highest identifier.
-    DM1->addFeatures(DM1->highestFeatureSetId(), lines);
+    DM1->addFeatures(m_featureSet, lines);
     Memo1->clear();
-    tell(FeatureSetMessages::Stored);
+    showMessage(FeatureSetMessages::Stored);
     accept();
 }

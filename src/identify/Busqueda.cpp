@@ -99,7 +99,7 @@ void TFRM_Busqueda::BitBtn1Click()
 
     if (items.isEmpty()) {
         if (Identify::runNarrowing(*DM1, candidates, set, {}).isEmpty()) {
-            showIdentifyMessage(IdentifyMessages::NotConsistent);
+            showMessage(IdentifyMessages::NotConsistent);
             return; // the user may check features and search again
         }
         listOnHost(candidates, furtherFacts);
@@ -110,7 +110,7 @@ void TFRM_Busqueda::BitBtn1Click()
     const QList<Occurrence> rows = Identify::runNarrowing(*DM1, candidates, set, features);
     const QList<qint32> narrowed = FeatureIndex(rows, {}).glyphsShowingAll(items);
     if (narrowed.isEmpty()) {
-        showIdentifyMessage(IdentifyMessages::NotConsistent);
+        showMessage(IdentifyMessages::NotConsistent);
         close();
         return;
     }

@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QTextEdit>
 
+#include <limits>
+
 THechos_Ini *Hechos_Ini = nullptr;
 
 namespace {
@@ -35,6 +37,9 @@ THechos_Ini::THechos_Ini(QWidget *parent) : QDialog(parent), m_ui(std::make_uniq
     Edit2 = m_ui->Edit2;
     CheckHec = m_ui->CheckHec;
     Label1 = m_ui->Label1;
+    // The hidden boxes carry lists of any length; a line edit would cut them at 32767 characters.
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    Edit2->setMaxLength(std::numeric_limits<int>::max());
 
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     // A button of the kind All: the window ends once the click is handled, whatever the handler did.
@@ -70,7 +75,7 @@ void THechos_Ini::FormShow()
     Label1->setText(QStringLiteral("Select the attribute"));
     const std::optional<FeatureSetRow> found = DM1->findFeatureSet(identificationSetName());
     if (!found) {
-        showIdentifyMessage(IdentifyMessages::SetNotLocated);
+        showMessage(IdentifyMessages::SetNotLocated);
         return;
     }
     for (const FeatureRow &feature : Identify::featuresOfSet(*DM1, found->id)) {
@@ -87,12 +92,12 @@ void THechos_Ini::BitBtn1Click()
     const QStringList checked = checkedFacts();
     const QString facts = Identify::factsText(checked);
     if (checked.isEmpty()) {
-        showIdentifyMessage(IdentifyMessages::SelectAnyItem);
+        showMessage(IdentifyMessages::SelectAnyItem);
         return;
     }
     const std::optional<FeatureSetRow> found = DM1->findFeatureSet(identificationSetName());
     if (!found) {
-        showIdentifyMessage(IdentifyMessages::SetNotLocated);
+        showMessage(IdentifyMessages::SetNotLocated);
         return;
     }
     const qint32 set = found->id;
@@ -114,7 +119,7 @@ void THechos_Ini::BitBtn1Click()
         }
     }
     if (candidates.isEmpty()) {
-        showIdentifyMessage(IdentifyMessages::NotConsistent);
+        showMessage(IdentifyMessages::NotConsistent);
         return;
     }
     FRM_Busqueda->RichEdit1->setPlainText(facts);

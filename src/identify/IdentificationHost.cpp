@@ -1,8 +1,5 @@
 #include "IdentificationHost.h"
 
-#include "Dialogs.h"
-#include "IdentifyMessages.h"
-
 namespace {
 IdentificationHost *currentHost = nullptr;
 }
@@ -15,10 +12,4 @@ IdentificationHost *identificationHost()
 void setIdentificationHost(IdentificationHost *host)
 {
     currentHost = host;
-}
-
-void showIdentifyMessage(const IdentifyMessage &message)
-{
-    const int language = currentHost ? currentHost->identificationLanguage() : 0;
-    dialogs().message(message.caption(language), message.text(language));
 }

@@ -10,8 +10,6 @@ public:
     virtual ~IdentificationHost() = default;
     // The name of the feature set the identification works with.
     virtual QString identificationSetName() const = 0;
-    // The interface language of the moment: 0 English, 1 Spanish.
-    virtual int identificationLanguage() const = 0;
     // The order of the glyph list: 0 Thompson number, 1 translation, 2 transcription.
     virtual int identificationOrder() const = 0;
     // Shows the features an identification used.

@@ -6,7 +6,6 @@
 #include "Guard.h"
 #include "PictureDecoder.h"
 
-#include <QHBoxLayout>
 #include <QShowEvent>
 #include <QTextEdit>
 
@@ -59,27 +58,8 @@ QString GlyphDescription::withoutNumber(const QString &reference, const QString 
 
 TFR_INFORMATION::TFR_INFORMATION(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FR_INFORMATION"));
-    setWindowTitle(QStringLiteral("General information"));
-    setSizeGripEnabled(true);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    DBImage1 = new DBImage(this);
-    DBImage1->setObjectName(QStringLiteral("DBImage1"));
-    DBImage1->setAccessibleName(QStringLiteral("Picture of the glyph"));
-    DBImage1->setFixedWidth(153);
-    DBImage1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    setupUi(this);
     DBImage1->setDecoder([](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
-    RichEdit1 = new QTextEdit(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setAccessibleName(QStringLiteral("Description of the glyph"));
-    RichEdit1->setAcceptRichText(false);
-    RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
-    layout->addWidget(DBImage1);
-    layout->addWidget(RichEdit1, 1);
-    resize(541, 221);
-    setMinimumSize(360, 180);
     if (DM1)
         DBImage1->setDataSource(&DM1->DataSource1, QStringLiteral("Graph_glifo"));
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "ui_Informacion.h"
 
-class DBImage;
-class QTextEdit;
+#include <QDialog>
 
 // The texts of a glyph's rows folded into one description. A value joins its accumulator only when it does
 // not occur in it already; an empty value never counts as occurring.
@@ -25,7 +24,7 @@ private:
 };
 
 // The glyph detail window: everything the dictionary holds on the current glyph beside its picture.
-class TFR_INFORMATION : public QDialog
+class TFR_INFORMATION : public QDialog, public Ui::TFR_INFORMATION
 {
     Q_OBJECT
 public:
@@ -34,9 +33,6 @@ public:
     void FormShow();
     // Walks the glyph list from the glyph's first row and ends there; every move is an ordinary one.
     QString DescribeGlyph(const QString &thNum, qint32 glyph);
-
-    DBImage *DBImage1;
-    QTextEdit *RichEdit1;
 
 protected:
     void showEvent(QShowEvent *event) override;

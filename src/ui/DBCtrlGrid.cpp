@@ -12,20 +12,30 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-DBCtrlGrid::DBCtrlGrid(int rows, QWidget *parent)
+DBCtrlGrid::DBCtrlGrid(QWidget *parent)
     : QFrame(parent), m_link(new DataLink(
                           this, [this] { dataChanged(); }, [this] { refresh(); })),
-      m_scrollBar(new QScrollBar(Qt::Vertical, this)),
+      m_column(new QVBoxLayout), m_scrollBar(new QScrollBar(Qt::Vertical, this)),
       m_decoder([](const QByteArray &bytes) { return QImage::fromData(bytes); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::StyledPanel);
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(2);
-    outer->addLayout(column, 1);
+    m_column->setSpacing(2);
+    outer->addLayout(m_column, 1);
     outer->addWidget(m_scrollBar);
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_following)
+            moveTo(value);
+    });
+}
+
+void DBCtrlGrid::setRowCount(int rows)
+{
+    for (const Panel &p : std::as_const(m_panels))
+        delete p.frame;
+    m_panels.clear();
     for (int i = 0; i < rows; ++i) {
         auto *frame = new QFrame(this);
         frame->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
@@ -38,16 +48,14 @@ DBCtrlGrid::DBCtrlGrid(int rows, QWidget *parent)
         memo->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(picture);
         layout->addWidget(memo, 1);
-        column->addWidget(frame, 1);
+        m_column->addWidget(frame, 1);
         frame->installEventFilter(this);
         picture->installEventFilter(this);
         memo->viewport()->installEventFilter(this);
         m_panels.append({frame, picture, memo});
+        shapePanel(m_panels.last());
     }
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_following)
-            moveTo(value);
-    });
+    refresh();
 }
 
 void DBCtrlGrid::setDataSource(DataSource *source, const QString &pictureField, const QString &textField)
@@ -63,25 +71,55 @@ void DBCtrlGrid::setDecoder(PictureDecoderFunction decoder)
     refresh();
 }
 
-void DBCtrlGrid::setPanelSizes(QSize panel, QSize picture, QSize memo)
+void DBCtrlGrid::setPanelSize(QSize size)
 {
-    m_pictureSize = picture;
-    for (const Panel &p : std::as_const(m_panels)) {
-        p.frame->setMinimumSize(panel.width() / 2, panel.height());
-        p.picture->setFixedSize(picture);
-        p.picture->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        p.memo->setMinimumSize(memo.width() / 2, memo.height());
-    }
+    m_panelSize = size;
+    reshapePanels();
 }
 
-void DBCtrlGrid::setPartNames(const QString &picture, const QString &memo)
+void DBCtrlGrid::setPictureSize(QSize size)
 {
-    for (const Panel &p : std::as_const(m_panels)) {
-        p.picture->setObjectName(picture);
-        p.memo->setObjectName(memo);
-        p.memo->setAccessibleName(memo);
-        p.picture->setAccessibleName(picture);
-    }
+    m_pictureSize = size;
+    reshapePanels();
+}
+
+void DBCtrlGrid::setMemoSize(QSize size)
+{
+    m_memoSize = size;
+    reshapePanels();
+}
+
+void DBCtrlGrid::setPictureName(const QString &name)
+{
+    m_pictureName = name;
+    reshapePanels();
+}
+
+void DBCtrlGrid::setMemoName(const QString &name)
+{
+    m_memoName = name;
+    reshapePanels();
+}
+
+void DBCtrlGrid::reshapePanels()
+{
+    for (const Panel &p : std::as_const(m_panels))
+        shapePanel(p);
+}
+
+void DBCtrlGrid::shapePanel(const Panel &panel) const
+{
+    // Half the designed widths at least: the panels share what the page has.
+    if (m_panelSize.isValid())
+        panel.frame->setMinimumSize(m_panelSize.width() / 2, m_panelSize.height());
+    panel.picture->setFixedSize(m_pictureSize);
+    panel.picture->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (m_memoSize.isValid())
+        panel.memo->setMinimumSize(m_memoSize.width() / 2, m_memoSize.height());
+    panel.picture->setObjectName(m_pictureName);
+    panel.picture->setAccessibleName(m_pictureName);
+    panel.memo->setObjectName(m_memoName);
+    panel.memo->setAccessibleName(m_memoName);
 }
 
 void DBCtrlGrid::dataChanged()
@@ -154,6 +192,7 @@ bool DBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
             if (watched == p.frame) {
                 const int side = std::max(m_pictureSize.height(), p.frame->contentsRect().height() - 12);
                 p.picture->setFixedSize(side, side);
+                p.frame->layout()->activate(); // now, not after a first paint with the memo over the picture
             }
         }
     }

@@ -4,21 +4,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-RadioGroup::RadioGroup(const QString &title, const QStringList &items, QWidget *parent)
-    : QGroupBox(title, parent), m_group(new QButtonGroup(this))
+RadioGroup::RadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(2);
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items.at(i), this);
-        m_group->addButton(button, i);
-        layout->addWidget(button);
-    }
     layout->addStretch();
-    if (!items.isEmpty()) {
-        m_group->button(0)->setChecked(true);
-        m_index = 0;
-    }
     // Clicking the item already chosen changes nothing and runs nothing.
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
         if (id == m_index)
@@ -26,6 +16,31 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, QWidget *
         m_index = id;
         emit clicked(id);
     });
+}
+
+void RadioGroup::setItems(const QStringList &items)
+{
+    for (QAbstractButton *button : m_group->buttons())
+        delete button;
+    m_index = -1;
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items.at(i), this);
+        m_group->addButton(button, i);
+        column->insertWidget(i, button); // above the closing stretch
+    }
+    if (!items.isEmpty()) {
+        m_group->button(0)->setChecked(true);
+        m_index = 0;
+    }
+}
+
+QStringList RadioGroup::items() const
+{
+    QStringList texts;
+    for (int i = 0; i < count(); ++i)
+        texts.append(itemText(i));
+    return texts;
 }
 
 int RadioGroup::itemIndex() const

@@ -10,8 +10,14 @@ class QRadioButton;
 class RadioGroup : public QGroupBox
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList items READ items WRITE setItems)
+    Q_PROPERTY(int itemIndex READ itemIndex WRITE setItemIndex)
 public:
-    RadioGroup(const QString &title, const QStringList &items, QWidget *parent = nullptr);
+    explicit RadioGroup(QWidget *parent = nullptr);
+
+    // Replaces the items; the first is chosen.
+    void setItems(const QStringList &items);
+    QStringList items() const;
 
     int itemIndex() const;
     void setItemIndex(int index);

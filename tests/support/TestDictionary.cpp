@@ -131,13 +131,3 @@ QByteArray bitmapOf(const QColor &colour, int width, int height)
     image.save(&buffer, "BMP");
     return bytes;
 }
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DatabaseError &error) {
-        return error.message().isNull() ? QStringLiteral("") : error.message();
-    }
-    return QString();
-}

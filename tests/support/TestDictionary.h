@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbFixture.h"
+
 #include "Connection.h"
 
 #include <QColor>
@@ -45,8 +47,7 @@ private:
     std::unique_ptr<Connection> m_connection;
 };
 
-// The message of the DatabaseError that action raises; a null string when it raises none.
-QString errorOf(const std::function<void()> &action);
+using DbTest::errorOf;
 
 // The bytes of a BMP file of one colour.
 QByteArray bitmapOf(const QColor &colour, int width = 8, int height = 8);

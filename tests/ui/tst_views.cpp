@@ -90,7 +90,8 @@ private slots:
     {
         FailingRows rows;
         DBMemo memo;
-        DBCtrlGrid panels(3);
+        DBCtrlGrid panels;
+        panels.setRowCount(3);
         memo.setDataSource(&rows.source, QStringLiteral("line"));
         panels.setDataSource(&rows.source, QStringLiteral("pic"), QStringLiteral("line"));
         QCOMPARE(m_dialogs.errors().size(), 0);

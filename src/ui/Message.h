@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QString>
+
+#include <functional>
+
+// The interface language, in the order of the main window's language selector.
+enum class Language {
+    English,
+    Spanish,
+};
+
+// A message box's text and caption in English and in Spanish; the language of the moment picks one.
+// An empty caption leaves the toolkit's default title.
+struct Message
+{
+    const char *englishCaption;
+    const char *englishText;
+    const char *spanishCaption;
+    const char *spanishText;
+
+    QString caption(Language language) const
+    {
+        return QString::fromUtf8(language == Language::Spanish ? spanishCaption : englishCaption);
+    }
+    QString text(Language language) const
+    {
+        return QString::fromUtf8(language == Language::Spanish ? spanishText : englishText);
+    }
+};
+
+// The interface language of the moment, read from whatever shows it (the main window installs its
+// selector); English while nothing is installed.
+Language messageLanguage();
+void setMessageLanguage(std::function<Language()> source);
+
+// Shows the message in the language of the moment.
+Dialogs::Answer showMessage(const Message &message, Dialogs::Buttons buttons = Dialogs::Buttons::Ok,
+                            Dialogs::Icon icon = Dialogs::Icon::None);
+// The same, with %1 of its text replaced by argument.
+void showMessage(const Message &message, const QString &argument);
