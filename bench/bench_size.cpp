@@ -103,7 +103,8 @@ void readShownRows(Query &list)
 
 void openList(Query &list, int order, const QString &filter)
 {
-    const GlyphListStatement statement = glyphListStatement(order, 0, filter);
+    const GlyphListStatement statement =
+        glyphListStatement(GlyphOrder(order), FilterMode::Containing, filter);
     list.close();
     list.setSql(statement.lines);
     if (statement.filtered)
@@ -119,7 +120,8 @@ void reopenFigures(TDM1 &dm)
     for (int order = 0; order < 3; ++order) {
         for (const bool filtered : {false, true}) {
             const QString filter = filtered ? QString::fromLatin1(filters[order]) : QString();
-            const GlyphListStatement statement = glyphListStatement(order, 0, filter);
+            const GlyphListStatement statement =
+                glyphListStatement(GlyphOrder(order), FilterMode::Containing, filter);
             QString sql = statement.lines.join(QLatin1Char('\n'));
             sql.replace(QStringLiteral("t_glifos.Graph_glifo,"), QString());
             sql.replace(QStringLiteral(":text"), QStringLiteral("?"));
@@ -147,8 +149,9 @@ void quickSearchFigure(TDM1 &dm)
     openList(list, 0, QString());
     QStringList keys;
     {
-        QSqlQuery all =
-            dm.DTB_DICCIONARIO.exec(glyphListStatement(0, 0, QString()).lines.join(QLatin1Char('\n')));
+        QSqlQuery all = dm.DTB_DICCIONARIO.exec(
+            glyphListStatement(GlyphOrder::ThompsonNumber, FilterMode::Containing, QString())
+                .lines.join(QLatin1Char('\n')));
         while (all.next())
             keys.append(all.value(3).toString());
     }
