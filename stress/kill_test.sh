@@ -17,6 +17,8 @@ demo="$build/sample/diccionario.sqlite"
 work="$(mktemp -d /var/tmp/orvanel-kill.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 cp "$demo" "$work/"
+cp "$driver" "$work/kill_driver" # a rebuild while the test runs leaves this copy alone
+driver="$work/kill_driver"
 log="$work/stores.log"
 "$driver" init "$work" "$log"
 
