@@ -17,4 +17,4 @@ python3 "$root/fuzz/make_picture_seeds.py" "$out/seeds"
 cd "$out"
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./picture_decoder_fuzzer -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
-    -print_final_stats=1 corpus seeds
+    -keep_seed=1 -use_value_profile=1 -print_final_stats=1 corpus seeds

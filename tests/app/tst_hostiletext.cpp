@@ -135,6 +135,7 @@ void TestHostileText::inputs()
     QTest::newRow("right to left") << QStringLiteral("שלום مرحبا \u202Eabc\u202C ١٢٣");
     QTest::newRow("outside the BMP") << QStringLiteral("𓀀𓁐 𝔘 😀 𠀀");
     // A character outside the BMP is two UTF-16 units: a cut at an odd place would split one.
+    QTest::newRow("10,000 characters outside the BMP") << QStringLiteral("𓀀").repeated(10000);
     QTest::newRow("paste of odd-placed pairs") << QStringLiteral("a") + QStringLiteral("😀").repeated(400);
 }
 
