@@ -3,9 +3,9 @@
 #include "Attributes.h"
 #include "DBNavigator.h"
 #include "FRM_Attrib.h"
-#include "FaultyDisk.h"
 #include "Message.h"
 #include "RadioGroup.h"
+#include "StorageFaults.h"
 #include "TestDictionary.h"
 
 #include <QCheckBox>

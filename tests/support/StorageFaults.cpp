@@ -1,4 +1,4 @@
-#include "FaultyDisk.h"
+#include "StorageFaults.h"
 
 #include <sqlite3.h>
 #include <sys/fsuid.h>
