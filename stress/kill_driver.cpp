@@ -1,10 +1,13 @@
 // Stores glyph features and creates feature sets in a loop through the data module, logging each store
 // before and after it, so that a run killed at any moment can be checked against what it meant to store.
 //
-//   kill_driver init  FOLDER LOG         log the features every glyph shows now
-//   kill_driver run   FOLDER LOG SEED    store until killed
-//   kill_driver check FOLDER LOG         compare the dictionary with the log; settle the store the kill
-//                                        interrupted; print one line of figures; exit 1 on a partial state
+//   kill_driver init  FOLDER LOG PART        log the features every glyph of PART shows now
+//   kill_driver run   FOLDER LOG PART SEED   store until killed
+//   kill_driver check FOLDER LOG PART        compare the dictionary with the log; settle the store the kill
+//                                            interrupted; print one line of figures; exit 1 on a partial
+//                                            state
+// PART is all, even or odd: the glyphs a driver stores (by the parity of their number), so that two drivers
+// can work on one file at once, each with its own log; each names its feature sets "Kill set PART-...".
 //
 // Log lines (one write each, so a kill never leaves half a line that matters):
 //   G <glyph> <set> <numbers>     the glyph shows exactly these features under the set (settled)
@@ -34,6 +37,15 @@ namespace {
 
 constexpr qint32 DefaultSet = 1;
 
+bool inPart(qint32 glyph, const QString &part)
+{
+    if (part == QLatin1String("even"))
+        return glyph % 2 == 0;
+    if (part == QLatin1String("odd"))
+        return glyph % 2 != 0;
+    return true;
+}
+
 QString numbers(QList<qint32> list)
 {
     std::sort(list.begin(), list.end());
@@ -62,7 +74,7 @@ private:
     int m_fd;
 };
 
-int init(const QString &folder, const QString &logPath)
+int init(const QString &folder, const QString &logPath, const QString &part)
 {
     TDM1 dm(folder);
     dm.TBL_GLIFO.open();
@@ -71,12 +83,15 @@ int init(const QString &folder, const QString &logPath)
     QMap<qint32, QList<qint32>> shown;
     dm.TBL_GLIFO.first();
     while (!dm.TBL_GLIFO.eof()) {
-        shown[dm.TBL_GLIFO.fieldByName(QStringLiteral("Id_glifo")).asInteger()];
+        const qint32 glyph = dm.TBL_GLIFO.fieldByName(QStringLiteral("Id_glifo")).asInteger();
+        if (inPart(glyph, part))
+            shown[glyph];
         dm.TBL_GLIFO.next();
     }
     dm.TBL_DISTINCTION.first();
     while (!dm.TBL_DISTINCTION.eof()) {
-        if (dm.TBL_DISTINCTION.fieldByName(QStringLiteral("Id_usuario")).asInteger() == DefaultSet)
+        if (dm.TBL_DISTINCTION.fieldByName(QStringLiteral("Id_usuario")).asInteger() == DefaultSet &&
+            shown.contains(dm.TBL_DISTINCTION.fieldByName(QStringLiteral("Id_glifo")).asInteger()))
             shown[dm.TBL_DISTINCTION.fieldByName(QStringLiteral("Id_glifo")).asInteger()].append(
                 dm.TBL_DISTINCTION.fieldByName(QStringLiteral("Id_attribute")).asInteger());
         dm.TBL_DISTINCTION.next();
@@ -86,7 +101,7 @@ int init(const QString &folder, const QString &logPath)
     return 0;
 }
 
-int run(const QString &folder, const QString &logPath, quint32 seed)
+int run(const QString &folder, const QString &logPath, const QString &part, quint32 seed)
 {
     QRandomGenerator random(seed);
     TDM1 dm(folder);
@@ -97,7 +112,9 @@ int run(const QString &folder, const QString &logPath, quint32 seed)
     QList<qint32> glyphs;
     dm.TBL_GLIFO.first();
     while (!dm.TBL_GLIFO.eof()) {
-        glyphs.append(dm.TBL_GLIFO.fieldByName(QStringLiteral("Id_glifo")).asInteger());
+        const qint32 glyph = dm.TBL_GLIFO.fieldByName(QStringLiteral("Id_glifo")).asInteger();
+        if (inPart(glyph, part))
+            glyphs.append(glyph);
         dm.TBL_GLIFO.next();
     }
     // The default set's features by number; a text is taken by its first feature, as a store does.
@@ -132,7 +149,7 @@ int run(const QString &folder, const QString &logPath, quint32 seed)
             dm.replaceGlyphFeatures(glyph, DefaultSet, names);
             log.line(QStringLiteral("G %1 %2 %3").arg(glyph).arg(DefaultSet).arg(numbers(expected)));
         } else {
-            const QString tag = QStringLiteral("%1-%2").arg(seed).arg(step);
+            const QString tag = QStringLiteral("%1-%2-%3").arg(part).arg(seed).arg(step);
             const QString name = QStringLiteral("Kill set ") + tag;
             log.line(QStringLiteral("S %1 %2").arg(tag, name));
             const qint32 set = dm.addFeatureSet(name);
@@ -157,7 +174,7 @@ struct Figures
     QString integrity;
 };
 
-int check(const QString &folder, const QString &logPath)
+int check(const QString &folder, const QString &logPath, const QString &part)
 {
     QFile file(logPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -249,7 +266,7 @@ int check(const QString &folder, const QString &logPath)
         }
         // Every set the file holds was one the driver created, or one the dictionary had.
         for (auto it = setByName.cbegin(); it != setByName.cend(); ++it) {
-            if (!it.key().startsWith(QLatin1String("Kill set ")))
+            if (!it.key().startsWith(QStringLiteral("Kill set %1-").arg(part)))
                 continue;
             if (featureCount.value(it.value()) == 0)
                 ++figures.setsWithoutFeatures; // killed between storing the name and storing the features
@@ -280,16 +297,16 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {
-        if (args.size() == 4 && args.at(1) == QLatin1String("init"))
-            return init(args.at(2), args.at(3));
-        if (args.size() == 5 && args.at(1) == QLatin1String("run"))
-            return run(args.at(2), args.at(3), args.at(4).toUInt());
-        if (args.size() == 4 && args.at(1) == QLatin1String("check"))
-            return check(args.at(2), args.at(3));
+        if (args.size() == 5 && args.at(1) == QLatin1String("init"))
+            return init(args.at(2), args.at(3), args.at(4));
+        if (args.size() == 6 && args.at(1) == QLatin1String("run"))
+            return run(args.at(2), args.at(3), args.at(4), args.at(5).toUInt());
+        if (args.size() == 5 && args.at(1) == QLatin1String("check"))
+            return check(args.at(2), args.at(3), args.at(4));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 2;
     }
-    std::fprintf(stderr, "usage: kill_driver init|run|check FOLDER LOG [SEED]\n");
+    std::fprintf(stderr, "usage: kill_driver init|run|check FOLDER LOG PART [SEED]\n");
     return 2;
 }
