@@ -83,7 +83,14 @@ void Connection::open()
     } catch (const DatabaseError &error) {
         db.close();
         m_open = false;
-        throw DatabaseError(QStringLiteral("\"%1\" is not a database: %2").arg(m_file, error.message()));
+        // A file another program holds locked, or one the disk cannot read, is no less a database.
+        constexpr int notADatabase = 26;
+        constexpr int corrupt = 11;
+        const int primary = error.nativeCode() & 0xff;
+        if (primary != notADatabase && primary != corrupt)
+            throw;
+        throw DatabaseError(QStringLiteral("\"%1\" is not a database: %2").arg(m_file, error.message()),
+                            error.nativeCode(), m_file);
     }
 }
 

@@ -21,6 +21,7 @@ private slots:
     void rollbackRestoresTableRows();
     void errorsCarryTheEngineCodeAndTheFile();
     void anotherConnectionsLockIsWaitedForThenReported();
+    void aLockedFileIsNoCorruptOne();
 };
 
 void TestConnection::closingConnectionClosesDatasets()
@@ -122,6 +123,27 @@ void TestConnection::anotherConnectionsLockIsWaitedForThenReported()
     // 5: the engine's code for a database locked by another connection; nothing of ours began.
     QCOMPARE(codeAndFileOf([&] { Connection::Transaction mine(db.connection); }),
              std::make_pair(5, db.connection.databaseFile()));
+}
+
+void TestConnection::aLockedFileIsNoCorruptOne()
+{
+    Fixture db;
+    db.connection.exec(QStringLiteral("BEGIN EXCLUSIVE")); // nobody else may even read
+    Connection other(QStringLiteral("other"));
+    other.setDatabaseFile(db.connection.databaseFile());
+    // 5: the engine's code for a database locked by another connection.
+    try {
+        other.open();
+        QFAIL("opened a file another connection holds locked");
+    } catch (const DatabaseError &error) {
+        QCOMPARE(error.message(), QStringLiteral("database is locked"));
+        QCOMPARE(error.nativeCode(), 5);
+        QCOMPARE(error.databaseFile(), db.connection.databaseFile());
+    }
+    QVERIFY(!other.isOpen());
+    db.connection.exec(QStringLiteral("ROLLBACK"));
+    other.open();
+    QVERIFY(other.isOpen());
 }
 
 void TestConnection::engineErrorsCarryEngineText()
