@@ -11,7 +11,7 @@ runs="${1:-1000000}"
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     $(pkg-config --cflags Qt6Gui) -I"$root/src/data" \
-    "$root/fuzz/picture_decoder_fuzzer.cpp" "$root/src/data/PictureDecoder.cpp" \
+    "$root/fuzz/fuzz_picture_decoder.cpp" "$root/src/data/PictureDecoder.cpp" \
     $(pkg-config --libs Qt6Gui) -o "$out/picture_decoder_fuzzer"
 python3 "$root/fuzz/make_picture_seeds.py" "$out/seeds"
 cd "$out"

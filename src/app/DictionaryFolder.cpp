@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Dm.h"
+#include "ParadoxImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,9 @@
 
 bool holdsDictionary(const QString &folder)
 {
-    return QFileInfo(QDir(folder).filePath(TDM1::DatabaseFileName)).isFile();
+    // Paradox tables count: they are converted when the folder is opened.
+    return QFileInfo(QDir(folder).filePath(TDM1::DatabaseFileName)).isFile() ||
+           ParadoxImport::needsConversion(folder);
 }
 
 QString installedDemoFolder(const QString &programFolder)

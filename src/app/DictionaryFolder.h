@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Whether folder holds a dictionary the program can open.
+// Whether folder holds a dictionary the program can open: its database, or Paradox tables to convert.
 bool holdsDictionary(const QString &folder);
 
 // Where the demo dictionary is installed, for a program installed in programFolder.

@@ -11,6 +11,8 @@
 #include "GuardedApplication.h"
 #include "HechosIni.h"
 #include "Informacion.h"
+#include "ParadoxCommands.h"
+#include "ParadoxConversion.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -92,7 +94,10 @@ int runOrvanel(int argc, char *argv[])
         QStringLiteral("FILE"));
     parser.addOption(data);
     parser.addOption(screenshot);
+    parser.addOptions(ParadoxCommands::options());
     parser.process(app);
+    if (const std::optional<int> code = ParadoxCommands::run(parser, parser.value(data)))
+        return *code;
     const QString folder = startFolder(parser.value(data), parser.isSet(data), onScreen());
 
     // Without a screen nobody can answer a box: messages go to standard error and the run goes on. Static:
@@ -102,6 +107,7 @@ int runOrvanel(int argc, char *argv[])
         setDialogs(&console);
 
     try {
+        convertParadoxTablesIfNeeded(folder);
         createInstances(folder);
     } catch (...) {
         const QString failure = caughtErrorText();

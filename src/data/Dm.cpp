@@ -161,10 +161,18 @@ void TDM1::QueryDMAfterScroll(Dataset &)
 
 std::optional<FeatureSetRow> TDM1::findFeatureSet(const QString &name)
 {
-    if (!TBL_USUARIOS.locate(QStringLiteral("Usuario"), {name}, LocateOption::PartialKey))
+    // The lowest identifier, whatever the stored order; the name is compared letter by letter, no LIKE.
+    const QString text = name.isNull() ? QStringLiteral("") : name;
+    QSqlQuery query = DTB_DICCIONARIO.exec(
+        QStringLiteral("SELECT Id_usuario, Usuario FROM t_usuarios WHERE substr(coalesce(Usuario, ''), 1, "
+                       "length(?)) = ? ORDER BY Id_usuario LIMIT 1"),
+        {text, text});
+    if (!query.next())
         return std::nullopt;
-    return FeatureSetRow{TBL_USUARIOS.fieldByName(QStringLiteral("Id_usuario")).asInteger(),
-                         TBL_USUARIOS.fieldByName(QStringLiteral("Usuario")).asString()};
+    const FeatureSetRow row{query.value(0).toInt(), query.value(1).toString()};
+    if (TBL_USUARIOS.isOpen())
+        TBL_USUARIOS.locate(QStringLiteral("Id_usuario"), {row.id});
+    return row;
 }
 
 QStringList TDM1::glyphFeatureQueryText(qint32 glyph, qint32 featureSet)

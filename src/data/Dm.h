@@ -60,8 +60,8 @@ public:
     std::function<void()> onGlyphListBeforeScroll;
     std::function<void()> onGlyphListAfterScroll;
 
-    // The first feature set, in table order, whose name begins with name (case counts, nothing trimmed);
-    // it becomes the current row of TBL_USUARIOS.
+    // The feature set with the lowest identifier whose name begins with name (case counts, nothing
+    // trimmed); it becomes the current row of TBL_USUARIOS.
     std::optional<FeatureSetRow> findFeatureSet(const QString &name);
     // Opens QueryDist on the features glyph shows under featureSet, on its first row.
     void runGlyphFeatureQuery(qint32 glyph, qint32 featureSet);

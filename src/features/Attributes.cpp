@@ -87,9 +87,11 @@ void TFRM_attributes::BitBtn1Click()
         showMessage(FeatureSetMessages::ExistingName);
         return;
     }
-    DM1->addFeatureSet(name);
+    const qint32 set = DM1->addFeatureSet(name);
     // Only a stored set is listed: a failed write leaves the list as it was.
     if (m_host.appendFeatureSetName)
         m_host.appendFeatureSetName(name);
+    // Not the highest identifier at the time of saving: another tool may have added a set meanwhile.
+    FR_Attrib->setFeatureSet(set);
     dialogs().showModal(*FR_Attrib);
 }

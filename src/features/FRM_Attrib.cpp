@@ -45,8 +45,7 @@ void TFR_Attrib::Button1Click()
         showMessage(FeatureSetMessages::LineTooLong, QString::number(tooLong));
         return;
     }
-    // The set just created holds the highest identifier.
-    DM1->addFeatures(DM1->highestFeatureSetId(), lines);
+    DM1->addFeatures(m_featureSet, lines);
     Memo1->clear();
     showMessage(FeatureSetMessages::Stored);
     accept();

@@ -11,11 +11,17 @@ class TFR_Attrib : public QDialog, public Ui::TFR_Attrib
 public:
     explicit TFR_Attrib(QWidget *parent = nullptr);
 
+    // The set the lines are stored under: the one the name dialog has just created.
+    void setFeatureSet(qint32 featureSet) { m_featureSet = featureSet; }
+
     void FormShow();
     void Button1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    qint32 m_featureSet = 0;
 };
 
 extern TFR_Attrib *FR_Attrib;

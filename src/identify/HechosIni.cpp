@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QTextEdit>
 
+#include <limits>
+
 THechos_Ini *Hechos_Ini = nullptr;
 
 namespace {
@@ -35,6 +37,9 @@ THechos_Ini::THechos_Ini(QWidget *parent) : QDialog(parent), m_ui(std::make_uniq
     Edit2 = m_ui->Edit2;
     CheckHec = m_ui->CheckHec;
     Label1 = m_ui->Label1;
+    // The hidden boxes carry lists of any length; a line edit would cut them at 32767 characters.
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    Edit2->setMaxLength(std::numeric_limits<int>::max());
 
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     // A button of the kind All: the window ends once the click is handled, whatever the handler did.

@@ -100,13 +100,19 @@ void TestMainWindow::startUp_data()
         glyphs(d);
     }) << QStringList{"Dots", "Bar", "Hand"}
                                        << QStringList{"Dots", "Hand"} << false << 2;
-    QTest::newRow("found under a longer name stored earlier") << Setup([=](TestDictionary &d) {
+    QTest::newRow("the lower identifier, not the row stored earlier") << Setup([=](TestDictionary &d) {
         d.featureSet(2, QStringLiteral("Default Feature Set2"))
             .featureSet(1, QStringLiteral("Default Feature Set"));
         features(d);
         glyphs(d);
-    }) << QStringList{"Round"} << QStringList{"Round"} << false
-                                                              << 2;
+    }) << QStringList{"Dots", "Bar", "Hand"} << QStringList{"Dots", "Hand"}
+                                                                      << false << 2;
+    QTest::newRow("found under a longer name with a lower identifier") << Setup([=](TestDictionary &d) {
+        d.featureSet(3, QStringLiteral("Default Feature Set"))
+            .featureSet(2, QStringLiteral("Default Feature Set2"));
+        features(d);
+        glyphs(d);
+    }) << QStringList{"Round"} << QStringList{"Round"} << false << 2;
     QTest::newRow("not found") << Setup([=](TestDictionary &d) {
         d.featureSet(1, QStringLiteral("Default set")).featureSet(2, QStringLiteral("default Feature Set"));
         features(d);

@@ -4,6 +4,7 @@
 #include "TestDictionary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -50,6 +51,7 @@ private slots:
     void chosenFolderIsStartedOn();
     void cancelledChooserLeavesTheError();
     void version();
+    void noChooserForParadoxTables();
     void noChooserWithoutAScreen_data();
     void noChooserWithoutAScreen();
 };
@@ -125,6 +127,23 @@ void TestStartup::folderChooser()
                  QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/orvanel/demo"));
     }
     QVERIFY(scripted.shown().isEmpty());
+}
+
+void TestStartup::noChooserForParadoxTables()
+{
+    // Legacy tables are a dictionary too: they are converted when the folder opens.
+    QTemporaryDir legacy;
+    QFile table(QDir(legacy.path()).filePath(QStringLiteral("t_glifos.DB")));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.close();
+
+    ScriptedDialogs scripted;
+    setDialogs(&scripted);
+    const QString folder = startFolder(legacy.path(), false, true);
+    setDialogs(nullptr);
+
+    QCOMPARE(folder, legacy.path());
+    QVERIFY(scripted.folderRequests().isEmpty());
 }
 
 void TestStartup::chosenFolderIsStartedOn()

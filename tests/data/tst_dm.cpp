@@ -118,6 +118,11 @@ void TestDm::featureSetLookup_data()
     QTest::newRow("whole name of a later set") << "Head signs" << 5;
     QTest::newRow("blanks are not trimmed") << "Head signs " << 0;
     QTest::newRow("the prompt finds nothing") << "Select Feature Set" << 0;
+    QTest::newRow("a lower identifier stored later wins") << "Shapes" << 6;
+    QTest::newRow("a longer name stored earlier") << "Shapes and" << 7;
+    QTest::newRow("wildcards are letters") << "Sha%" << 0;
+    QTest::newRow("one wildcard letter") << "_hapes" << 0;
+    QTest::newRow("letters outside ASCII") << "Señ" << 8;
 }
 
 void TestDm::featureSetLookup()
@@ -127,7 +132,10 @@ void TestDm::featureSetLookup()
     TestDictionary dict;
     dict.featureSet(2, QStringLiteral("Default Feature Set1"))
         .featureSet(3, QStringLiteral("Default Feature Set"))
-        .featureSet(5, QStringLiteral("Head signs"));
+        .featureSet(5, QStringLiteral("Head signs"))
+        .featureSet(7, QStringLiteral("Shapes and Parts"))
+        .featureSet(6, QStringLiteral("Shapes"))
+        .featureSet(8, QStringLiteral("Señales"));
     TDM1 dm(dict.folder());
     dm.TBL_USUARIOS.open();
     const std::optional<FeatureSetRow> row = dm.findFeatureSet(name);

@@ -1,7 +1,9 @@
 #include "MainWindowFixture.h"
 
 #include "Attributes.h"
+#include "Busqueda.h"
 #include "FRM_Attrib.h"
+#include "HechosIni.h"
 #include "RadioGroup.h"
 #include "TestDictionary.h"
 
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -66,6 +69,14 @@ void typeLines(QPlainTextEdit *memo, const QStringList &lines)
 void click(QPushButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Checks the item in the row by keyboard, as the user does.
+void checkItem(QListWidget *list, int row)
+{
+    list->setFocus();
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Space);
 }
 
 class Program : public MainWindowFixture
@@ -153,13 +164,16 @@ private slots:
     void aLineWrappedOnScreenIsOneFeature();
     void listDialogMessagesInBothLanguages_data();
     void listDialogMessagesInBothLanguages();
+    void nameBoxTakesAtMostFifty_data();
     void nameBoxTakesAtMostFifty();
     void enterInTheNameBoxSaves();
     void failedNameWriteLeavesNothing();
     void failedFeatureWriteKeepsTheList();
     void identifierFollowsTheHighest();
+    void featuresGoToTheSetJustCreated();
     void everySetIsNumberedFromOne();
     void setWithoutFeatures();
+    void firstSetOfADictionaryWithoutSets();
     void newSetIsUsableAtOnce();
     void realModalWindowsNest();
     void rendersBothDialogs();
@@ -371,11 +385,23 @@ void TestNewFeatureSet::listDialogMessagesInBothLanguages()
              QStringLiteral("Escriba la lista de atributos (pulse enter despuès de cada atributo)"));
 }
 
+void TestNewFeatureSet::nameBoxTakesAtMostFifty_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("English") << 0 << "The name takes at most 50 characters";
+    QTest::newRow("Spanish") << 1 << "El nombre admite como máximo 50 caracteres";
+}
+
 void TestNewFeatureSet::nameBoxTakesAtMostFifty()
 {
+    QFETCH(int, language);
+    QFETCH(QString, message);
     TestDictionary d;
     dictionary(d);
     Program p(d.folder());
+    if (language == 1)
+        p.toSpanish();
     const QString fifty = QStringLiteral("Signs of the heads of gods and of animals, drawn b");
     QCOMPARE(fifty.size(), 50);
     QStringList afterTyping;
@@ -404,9 +430,9 @@ void TestNewFeatureSet::nameBoxTakesAtMostFifty()
     });
     click(p.w.BitBtn4);
     QCOMPARE(afterTyping, QStringList{});
-    QCOMPARE(afterOneMore, QStringList{"The name takes at most 50 characters"});
+    QCOMPARE(afterOneMore, QStringList{message});
     QCOMPARE(boxAfterTyping, fifty);
-    QCOMPARE(afterPasting, QStringList{"The name takes at most 50 characters"});
+    QCOMPARE(afterPasting, QStringList{message});
     QCOMPARE(p.dialogs.shown().first().caption, QStringLiteral("User"));
     QCOMPARE(boxAfterPasting, fifty);
     QCOMPARE(d.scalar(QStringLiteral("SELECT Usuario FROM t_usuarios WHERE Id_usuario = 3")),
@@ -495,6 +521,28 @@ void TestNewFeatureSet::identifierFollowsTheHighest()
     QCOMPARE(featuresOf(d, 5), QStringLiteral("1:Dots"));
 }
 
+void TestNewFeatureSet::featuresGoToTheSetJustCreated()
+{
+    TestDictionary d;
+    dictionary(d);
+    d.exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON t_attributes WHEN NEW.Id_attribute = 2 BEGIN "
+                       "SELECT RAISE(ABORT, 'the disk is full'); END"));
+    Program p(d.folder());
+    p.newSet(QStringLiteral("Tails"), [&](TFR_Attrib &list) {
+        // Another tool adds a set while the list is typed; the failed write reads the tables again.
+        d.exec(QStringLiteral("INSERT INTO t_usuarios (Id_usuario, Usuario) VALUES (9, 'Other')"));
+        typeLines(list.Memo1, {QStringLiteral("Round"), QStringLiteral("Tall")});
+        click(list.Button1);
+        d.exec(QStringLiteral("DROP TRIGGER refuse"));
+        click(list.Button1);
+    });
+    QCOMPARE(p.dialogs.errors().size(), 1);
+    QCOMPARE(p.texts().last(), QStringLiteral("The register was stored"));
+    QCOMPARE(featuresOf(d, 3), QStringLiteral("1:Round|2:Tall"));
+    QCOMPARE(featuresOf(d, 9), QString());
+}
+
 void TestNewFeatureSet::everySetIsNumberedFromOne()
 {
     TestDictionary d;
@@ -535,6 +583,23 @@ void TestNewFeatureSet::setWithoutFeatures()
     QVERIFY(p.memoWasEmpty);
 }
 
+void TestNewFeatureSet::firstSetOfADictionaryWithoutSets()
+{
+    TestDictionary d;
+    d.entry(1, QStringLiteral("T1"), QStringLiteral("u"), QStringLiteral("u"), QStringLiteral("he"));
+    Program p(d.folder());
+    QCOMPARE(p.w.CB1->count(), 0);
+    QCOMPARE(p.w.CB1->currentText(), Prompt);
+    p.newSet(QStringLiteral("Tails"), [](TFR_Attrib &list) {
+        list.Memo1->setPlainText(QStringLiteral("Round"));
+        click(list.Button1);
+    });
+    QCOMPARE(p.setNames(), QStringList{"Tails"});
+    QCOMPARE(p.w.CB1->currentText(), Prompt); // the first item listed does not show itself
+    QCOMPARE(items(p.w.LB1), QStringList{});
+    QCOMPARE(featuresOf(d, 1), QStringLiteral("1:Round"));
+}
+
 void TestNewFeatureSet::newSetIsUsableAtOnce()
 {
     TestDictionary d;
@@ -548,6 +613,17 @@ void TestNewFeatureSet::newSetIsUsableAtOnce()
     p.pick(QStringLiteral("Head signs 2"));
     QCOMPARE(items(p.w.LB1), (QStringList{"Round", "", "Tall"}));
     QCOMPARE(p.w.Label3->text(), QStringLiteral("Head signs 2")); // the set the identification works with
+    // Identified by Tall before any glyph is marked: none shows it.
+    QStringList offered;
+    p.dialogs.onNextModal([&](QDialog &) {
+        offered = items(Hechos_Ini->CheckHec);
+        checkItem(Hechos_Ini->CheckHec, 2);
+        click(Hechos_Ini->BitBtn1);
+    });
+    click(p.w.BitBtn5);
+    QCOMPARE(offered, (QStringList{"Round", "", "Tall"}));
+    QCOMPARE(p.texts(), QStringList{"Description not consistent"});
+    p.dialogs.clear();
     // The blank feature and another one marked for the first glyph and stored.
     for (int row : {1, 2}) {
         p.w.LB1->clearSelection();
@@ -562,6 +638,27 @@ void TestNewFeatureSet::newSetIsUsableAtOnce()
     p.dm().QueryDM.next();
     p.dm().QueryDM.first();
     QCOMPARE(items(p.w.LB2), (QStringList{"", "Tall"}));
+
+    // Identified by Tall now: the glyph just marked is the one candidate.
+    p.dialogs.clear();
+    QString candidates;
+    QStringList further;
+    p.dialogs.onNextModal([&](QDialog &) {
+        checkItem(Hechos_Ini->CheckHec, 2);
+        click(Hechos_Ini->BitBtn1);
+    });
+    p.dialogs.onNextModal([&](QDialog &) {
+        candidates = Hechos_Ini->Edit1->text();
+        further = items(FRM_Busqueda->CheckHechos);
+        click(FRM_Busqueda->BitBtn1);
+    });
+    click(p.w.BitBtn5);
+    QCOMPARE(p.texts(), QStringList{});
+    QCOMPARE(candidates, QStringLiteral("1"));
+    QCOMPARE(further, QStringList{""});
+    QCOMPARE(p.dm().QueryDM.recordCount(), 1);
+    QCOMPARE(p.dm().QueryDM.fieldByName(QStringLiteral("Th_num")).asString(), QStringLiteral("T1"));
+    QCOMPARE(p.w.RichEdit1->toPlainText(), QStringLiteral("-Tall-"));
 }
 
 void TestNewFeatureSet::realModalWindowsNest()

@@ -132,6 +132,10 @@ private slots:
     void formsCarryTheirNames();
     void listsTheFeaturesOfTheSetInStoredOrder();
     void generateLeavesCandidatesAndOffersTheRest();
+    void enterInTheFactsListGenerates();
+    void frequencyCountsTheCandidatesOnly();
+    void aLongCandidateListIsHandedOverWhole();
+    void aSecondIdentificationOffersOnlyItsOwn();
     void searchListsTheCandidatesInTheChosenOrder_data();
     void searchListsTheCandidatesInTheChosenOrder();
     void furtherFactsNarrow_data();
@@ -141,6 +145,9 @@ private slots:
     void searchWithNothingCheckedAndNoRowStaysOpen();
     void furtherFactWithNoRowClosesTheWindow();
     void setChangedBeforeGenerate();
+    void checkedFeatureChangedBeforeGenerate_data();
+    void checkedFeatureChangedBeforeGenerate();
+    void labelNamingTheBeginningOfAnEarlierSet_data();
     void labelNamingTheBeginningOfAnEarlierSet();
     void twinsInTheInitialFacts_data();
     void twinsInTheInitialFacts();
@@ -242,6 +249,110 @@ void TestIdentifyWindows::generateLeavesCandidatesAndOffersTheRest()
     QCOMPARE(p.dialogs.shown().size(), 0);
 }
 
+void TestIdentifyWindows::enterInTheFactsListGenerates()
+{
+    TestDictionary d;
+    identificationDictionary(d);
+    Program p(d.folder());
+    QString candidates;
+    p.dialogs.onNextModal([](QDialog &) {
+        Program::checkNext(Hechos_Ini->CheckHec, "A");
+        Program::checkNext(Hechos_Ini->CheckHec, "B");
+        QTest::keyClick(Hechos_Ini->CheckHec, Qt::Key_Return);
+    });
+    p.dialogs.onNextModal([&](QDialog &) { candidates = Hechos_Ini->Edit1->text(); });
+    QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
+    QCOMPARE(p.dialogs.modalShown(), (QStringList{"Hechos_Ini", "FRM_Busqueda"}));
+    QCOMPARE(candidates, QStringLiteral("1,3,0"));
+    QVERIFY(Hechos_Ini->isHidden());
+}
+
+void TestIdentifyWindows::frequencyCountsTheCandidatesOnly()
+{
+    // G (7) shows A, B and C; H (8) shows A only.
+    TestDictionary d;
+    d.featureSet(1, "Default Feature Set").feature(1, 1, "A").feature(1, 2, "B").feature(1, 3, "C");
+    d.entry(7, "G", "g", "g", "g").entry(8, "H", "h", "h", "h");
+    d.distinction(7, 1, 1).distinction(7, 1, 2).distinction(7, 1, 3).distinction(8, 1, 1);
+    Program p(d.folder());
+    QString candidates;
+    QStringList frequencies; // Attribute:Id_attribute:rep of Query_hi, in its order
+    QStringList offered;
+    p.identify({"A", "B"}, [&](TFRM_Busqueda &window) {
+        candidates = Hechos_Ini->Edit1->text();
+        offered = items(window.CheckHechos);
+        Query &query = p.dm().Query_hi;
+        query.first();
+        while (!query.eof()) {
+            frequencies.append(query.fieldByName("Attribute").asString() + ':' +
+                               query.fieldByName("Id_attribute").asString() + ':' +
+                               query.fieldByName("rep").asString());
+            query.next();
+        }
+        search(window, {});
+    });
+    QCOMPARE(candidates, QStringLiteral("7"));
+    QCOMPARE(frequencies, (QStringList{"A:1:1", "B:2:1", "C:3:1"}));
+    QCOMPARE(offered, QStringList{"C"});
+    QCOMPARE(p.listed(), QStringList{"G"});
+}
+
+void TestIdentifyWindows::aLongCandidateListIsHandedOverWhole()
+{
+    // Glyphs 10000 to 16000 show A: six characters each in the list, 36005 in all.
+    TestDictionary d;
+    d.featureSet(1, "Default Feature Set").feature(1, 1, "A");
+    d.entry(1, "T1", "u", "u", "one"); // shows nothing
+    const QString numbers =
+        "WITH RECURSIVE n(i) AS (SELECT 10000 UNION ALL SELECT i + 1 FROM n WHERE i < 16000) ";
+    d.exec(numbers + "INSERT INTO t_glifos (Id_glifo, Th_num) SELECT i, 'G' || i FROM n");
+    d.exec(numbers + "INSERT INTO t_refo (Id_glifo, Des_refo) SELECT i, 'r' FROM n");
+    d.exec(numbers + "INSERT INTO t_transcripcion (Id_glifo, Des_transcripcion) SELECT i, 't' FROM n");
+    d.exec(numbers +
+           "INSERT INTO t_traduccion (Id_glifo, Des_traduccion, Num_traduccion) SELECT i, 'a', 1 FROM n");
+    d.exec(numbers + "INSERT INTO t_distinction (Id_glifo, Id_usuario, Id_attribute) SELECT i, 1, 1 FROM n");
+    QStringList expected;
+    for (int glyph = 10000; glyph <= 16000; ++glyph)
+        expected.append(QString::number(glyph));
+    Program p(d.folder());
+    QString candidates;
+    p.identify({"A"}, [&](TFRM_Busqueda &window) {
+        candidates = Hechos_Ini->Edit1->text();
+        search(window, {});
+    });
+    QCOMPARE(candidates.size(), 36005);
+    QCOMPARE(candidates, expected.join(','));
+    const QStringList listed = p.listed();
+    QCOMPARE(listed.size(), 6001);
+    QVERIFY(!listed.contains("T1"));
+    QCOMPARE(listed.first(), QStringLiteral("G10000"));
+    QCOMPARE(p.dialogs.shown().size(), 0);
+}
+
+void TestIdentifyWindows::aSecondIdentificationOffersOnlyItsOwn()
+{
+    TestDictionary d;
+    identificationDictionary(d);
+    Program p(d.folder());
+    p.identify({"A", "B"}, [&](TFRM_Busqueda &window) { search(window, {"C"}); });
+    QCOMPARE(p.listed(), (QStringList{"T0", "T1"}));
+    QStringList offered;
+    QStringList checked;
+    p.identify({"A"}, [&](TFRM_Busqueda &window) {
+        offered = items(window.CheckHechos);
+        for (int i = 0; i < window.CheckHechos->count(); ++i) {
+            if (window.CheckHechos->item(i)->checkState() != Qt::Unchecked)
+                checked.append(window.CheckHechos->item(i)->text());
+        }
+        search(window, {"E"});
+    });
+    // Candidates 1, 2, 3 and 0: E by one of them, C by two, B and F by three.
+    QCOMPARE(offered, (QStringList{"E", "C", "B", "F"}));
+    QCOMPARE(checked, QStringList{});
+    QCOMPARE(p.listed(), QStringList{"T3"});
+    QCOMPARE(p.w.RichEdit1->toPlainText(), QStringLiteral("-A--E-"));
+}
+
 void TestIdentifyWindows::searchListsTheCandidatesInTheChosenOrder_data()
 {
     QTest::addColumn<int>("order");
@@ -281,14 +392,19 @@ void TestIdentifyWindows::furtherFactsNarrow_data()
     QTest::addColumn<QStringList>("further");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("firstFeatures"); // of the first candidate, in LB2
     QTest::newRow("a fact every candidate shows narrows nothing")
-        << QStringList{"A", "B"} << QStringList{"F"} << QStringList{"T0", "T1", "T3"} << "-A--B--F-";
+        << QStringList{"A", "B"} << QStringList{"F"} << QStringList{"T0", "T1", "T3"} << "-A--B--F-"
+        << QStringList{"A", "B", "C", "F"};
     QTest::newRow("a fact two of them show")
-        << QStringList{"A", "B"} << QStringList{"C"} << QStringList{"T0", "T1"} << "-A--B--C-";
+        << QStringList{"A", "B"} << QStringList{"C"} << QStringList{"T0", "T1"} << "-A--B--C-"
+        << QStringList{"A", "B", "C", "F"};
     QTest::newRow("two facts, in the order offered")
-        << QStringList{"A"} << QStringList{"F", "E"} << QStringList{"T3"} << "-A--E--F-";
+        << QStringList{"A"} << QStringList{"F", "E"} << QStringList{"T3"} << "-A--E--F-"
+        << QStringList{"A", "B", "E", "F"};
     QTest::newRow("glyph 0 like any other")
-        << QStringList{"C"} << QStringList{"B", "F"} << QStringList{"T0", "T1"} << "-C--B--F-";
+        << QStringList{"C"} << QStringList{"B", "F"} << QStringList{"T0", "T1"} << "-C--B--F-"
+        << QStringList{"A", "B", "C", "F"};
 }
 
 void TestIdentifyWindows::furtherFactsNarrow()
@@ -297,10 +413,18 @@ void TestIdentifyWindows::furtherFactsNarrow()
     QFETCH(QStringList, further);
     QFETCH(QStringList, expected);
     QFETCH(QString, text);
+    QFETCH(QStringList, firstFeatures);
     TestDictionary d;
     identificationDictionary(d);
     Program p(d.folder());
+    // The Features page on the default set, at T2, which shows A only.
+    p.w.CB1->setCurrentIndex(p.w.CB1->findText("Default Feature Set"));
+    emit p.w.CB1->textActivated(p.w.CB1->currentText());
+    p.dm().QueryDM.last();
+    p.dm().QueryDM.prior();
+    QCOMPARE(items(p.w.LB2), QStringList{"A"});
     p.identify(initial, [&](TFRM_Busqueda &window) { search(window, further); });
+    QCOMPARE(items(p.w.LB2), firstFeatures); // before listed() moves the cursor
     QCOMPARE(p.listed(), expected);
     QCOMPARE(p.w.RichEdit1->toPlainText(), text);
     QCOMPARE(p.dialogs.shown().size(), 0);
@@ -438,28 +562,73 @@ void TestIdentifyWindows::setChangedBeforeGenerate()
     QVERIFY(Hechos_Ini->isHidden());
 }
 
-void TestIdentifyWindows::labelNamingTheBeginningOfAnEarlierSet()
+void TestIdentifyWindows::checkedFeatureChangedBeforeGenerate_data()
 {
+    QTest::addColumn<QString>("change"); // run from outside while A and B are checked
+    QTest::newRow("B renamed")
+        << "UPDATE t_attributes SET Attribute = 'B2' WHERE Id_usuario = 1 AND Id_attribute = 2";
+    QTest::newRow("B deleted") << "DELETE FROM t_attributes WHERE Id_usuario = 1 AND Id_attribute = 2";
+}
+
+void TestIdentifyWindows::checkedFeatureChangedBeforeGenerate()
+{
+    QFETCH(QString, change);
     TestDictionary d;
     identificationDictionary(d);
-    d.distinction(2, 3, 2).distinction(2, 4, 1);
     Program p(d.folder());
-    p.w.Label3->setText("Shapes");
+    p.dialogs.onNextModal([&](QDialog &) {
+        p.checkNext(Hechos_Ini->CheckHec, "A");
+        p.checkNext(Hechos_Ini->CheckHec, "B");
+        d.exec(change);
+        QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
+    // Two checked items, but only A names a feature: no glyph shows both.
+    QCOMPARE(p.shownTexts(), QStringList{"Description|Description not consistent"});
+    QCOMPARE(p.dialogs.modalShown(), QStringList{"Hechos_Ini"});
+    QCOMPARE(p.listed(), kFullList);
+}
+
+void TestIdentifyWindows::labelNamingTheBeginningOfAnEarlierSet_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a longer name with a lower identifier")
+        << "Shapes" << QStringList{"X", "Y"} << "3" << QStringList{"T2"};
+    // Stored 7 "Rings and dots" before 6 "Rings": the lower identifier counts, not the stored order.
+    QTest::newRow("a lower identifier stored later")
+        << "Rings" << QStringList{"R6"} << "6" << QStringList{"T1"};
+}
+
+void TestIdentifyWindows::labelNamingTheBeginningOfAnEarlierSet()
+{
+    QFETCH(QString, label);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, set);
+    QFETCH(QStringList, expected);
+    TestDictionary d;
+    identificationDictionary(d);
+    d.featureSet(7, "Rings and dots").featureSet(6, "Rings").feature(7, 1, "R7").feature(6, 1, "R6");
+    d.distinction(2, 3, 2).distinction(2, 4, 1).distinction(1, 6, 1).distinction(3, 7, 1);
+    Program p(d.folder());
+    p.w.Label3->setText(label);
     QStringList shown;
-    QString set;
+    QString found;
     p.dialogs.onNextModal([&](QDialog &) {
         shown = items(Hechos_Ini->CheckHec);
-        p.checkNext(Hechos_Ini->CheckHec, "Y");
+        p.checkNext(Hechos_Ini->CheckHec, offered.last());
         QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
     });
     p.dialogs.onNextModal([&](QDialog &) {
-        set = Hechos_Ini->Edit2->text();
+        found = Hechos_Ini->Edit2->text();
         search(*FRM_Busqueda, {});
     });
     QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
-    QCOMPARE(shown, (QStringList{"X", "Y"}));
-    QCOMPARE(set, QStringLiteral("3"));
-    QCOMPARE(p.listed(), QStringList{"T2"});
+    QCOMPARE(shown, offered);
+    QCOMPARE(found, set);
+    QCOMPARE(p.listed(), expected);
 }
 
 void TestIdentifyWindows::twinsInTheInitialFacts_data()

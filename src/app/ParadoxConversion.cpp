@@ -1,0 +1,144 @@
+#include "ParadoxConversion.h"
+
+#include "DatabaseError.h"
+#include "Dialogs.h"
+#include "Dm.h"
+#include "ParadoxCommands.h"
+#include "ParadoxImport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QProgressDialog>
+
+namespace {
+
+struct Outcome
+{
+    int read = 0;
+    int refused = 0;
+};
+
+void followProgress(QProgressDialog &progress, const QByteArray &line, Outcome &outcome)
+{
+    const QList<QByteArray> words = line.trimmed().split(' ');
+    if (words.value(0) == "@table" && words.size() >= 5) {
+        const int index = words[1].toInt();
+        const int count = words[2].toInt();
+        const int rows = words[3].toInt();
+        const QString file = QString::fromUtf8(line.trimmed().split(' ').mid(4).join(' '));
+        progress.setLabelText(
+            QStringLiteral("Table %1 of %2: %3, %4 rows").arg(index + 1).arg(count).arg(file).arg(rows));
+        progress.setRange(0, std::max(rows, 1));
+        progress.setValue(0);
+    } else if (words.value(0) == "@rows" && words.size() >= 3) {
+        progress.setValue(words[1].toInt());
+    } else if (words.value(0) == "@summary" && words.size() >= 3) {
+        outcome.read = words[1].toInt();
+        outcome.refused = words[2].toInt();
+    }
+}
+
+} // namespace
+
+void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
+{
+    if (!ParadoxImport::needsConversion(folder))
+        return;
+    const QString native = QDir::toNativeSeparators(QDir(folder).absolutePath());
+
+    QProcess child;
+    child.setProgram(program.isEmpty() ? QCoreApplication::applicationFilePath() : program);
+    child.setArguments({QLatin1String("--") + ParadoxCommands::importOption(), folder,
+                        QLatin1String("--") + ParadoxCommands::progressOption()});
+    // The child shows nothing; it needs no display.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+
+    QProgressDialog progress;
+    progress.setObjectName(QStringLiteral("ParadoxConversion"));
+    progress.setWindowTitle(QStringLiteral("Converting the Paradox tables"));
+    progress.setLabelText(QStringLiteral("Converting the Paradox tables in %1").arg(native));
+    progress.setAccessibleName(progress.windowTitle());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.setMinimumWidth(460);
+    progress.setRange(0, 0);
+    if (auto *bar = progress.findChild<QProgressBar *>())
+        bar->setAccessibleName(QStringLiteral("Rows converted of the current table"));
+
+    QEventLoop loop;
+    QByteArray pending;
+    Outcome outcome;
+    bool cancelled = false;
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, &progress, [&] {
+        pending += child.readAllStandardOutput();
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            followProgress(progress, pending.left(end), outcome);
+            pending.remove(0, end + 1);
+        }
+    });
+    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        child.kill();
+    });
+
+    child.start();
+    progress.show();
+    if (child.state() != QProcess::NotRunning) // a program that cannot start may fail at once
+        loop.exec();
+    progress.hide();
+
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+    }
+    // The database appears only when complete, also when a cancel came too late to stop it.
+    if (QFileInfo::exists(QDir(folder).filePath(TDM1::DatabaseFileName))) {
+        if (outcome.refused > 0)
+            dialogs().message(
+                progress.windowTitle(),
+                QStringLiteral("The Paradox tables are converted, but %1 of their %2 rows were refused. The "
+                               "report %3 lists every refused row with its reason.")
+                    .arg(outcome.refused)
+                    .arg(outcome.read)
+                    .arg(QDir::toNativeSeparators(
+                        QDir(folder).absoluteFilePath(ParadoxImport::reportFileName()))));
+        return;
+    }
+    // The child may have died half-way: its unfinished file goes.
+    const QString temporary = ParadoxImport::temporaryFile(folder);
+    QFile::remove(temporary);
+    QFile::remove(temporary + QStringLiteral("-journal"));
+    if (cancelled)
+        throw DatabaseError(
+            QStringLiteral("The conversion of the Paradox tables in \"%1\" was cancelled; no dictionary "
+                           "database was written")
+                .arg(native));
+    if (child.error() == QProcess::FailedToStart)
+        throw DatabaseError(QStringLiteral("The conversion of the Paradox tables in \"%1\" cannot start: %2")
+                                .arg(native, child.errorString()));
+    QString reason = QString::fromLocal8Bit(child.readAllStandardError()).trimmed();
+    if (reason.startsWith(QLatin1String("orvanel: ")))
+        reason = reason.mid(9);
+    if (child.exitStatus() == QProcess::CrashExit)
+        throw DatabaseError(QStringLiteral("The conversion of the Paradox tables in \"%1\" broke off; no "
+                                           "dictionary database was written. %2")
+                                .arg(native, reason)
+                                .trimmed());
+    throw DatabaseError(
+        reason.isEmpty() ? QStringLiteral("The conversion of the Paradox tables in \"%1\" failed").arg(native)
+                         : reason);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ParadoxError.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the conversion of one table did.
+struct TableImport
+{
+    QString file;
+    bool missing = false;
+    int read = 0;
+    int stored = 0;
+    int refused = 0;
+    QStringList refusals;    // "row N: reason", one per refused row
+    QStringList otherFields; // fields of the file that the dictionary has no column for
+};
+
+struct ImportSummary
+{
+    QString folder;
+    QList<TableImport> tables;
+
+    // The text of import-report.txt: every table's counts and every refused row with its reason.
+    QString text() const;
+};
+
+// Told of the conversion's progress; asked between rows whether to stop.
+class ImportObserver
+{
+public:
+    virtual ~ImportObserver() = default;
+    virtual void tableStarted(const QString &file, int index, int count, int rows) = 0;
+    virtual void rowsRead(int done, int rows) = 0;
+    virtual bool cancelled() = 0;
+};
+
+// The import stopped at the observer's request; nothing was written.
+class ImportCancelled : public ParadoxError
+{
+public:
+    ImportCancelled() : ParadoxError(QStringLiteral("The conversion of the Paradox tables was cancelled")) {}
+};
+
+namespace ParadoxImport {
+
+QString reportFileName();
+// The file the conversion builds before renaming it to the dictionary database.
+QString temporaryFile(const QString &folder);
+
+// True when folder holds at least one of the eight Paradox tables and no dictionary database.
+bool needsConversion(const QString &folder);
+
+// Converts the Paradox tables of folder into a new dictionary database there and writes the report next
+// to it. The database appears only when complete; on any error or a cancel nothing is left behind. An
+// existing database is never overwritten. A missing table file leaves that table out.
+ImportSummary importFolder(const QString &folder, ImportObserver *observer = nullptr);
+
+} // namespace ParadoxImport

@@ -1,0 +1,241 @@
+#include "DatabaseError.h"
+#include "ParadoxConversion.h"
+#include "ParadoxExport.h"
+#include "ParadoxTable.h"
+#include "ScriptedDialogs.h"
+#include "TestDictionary.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void exportDictionary(const QString &target)
+{
+    TestDictionary dictionary;
+    dictionary.entry(1, "T1", "ba", "u", QString::fromUtf8("señor"), QString::fromUtf8("comentario «uno»"))
+        .glyph(2, "T2", "", bitmapOf(Qt::red, 20, 20))
+        .featureSet(1, "Default Feature Set")
+        .feature(1, 1, "line")
+        .distinction(1, 1, 1);
+    dictionary.disconnect();
+    ParadoxExport::exportFolder(dictionary.folder(), target);
+}
+
+// A stand-in for the program that runs command as a shell script.
+QString script(const QTemporaryDir &dir, const QByteArray &command)
+{
+    const QString path = dir.filePath(QStringLiteral("child.sh"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("#!/bin/sh\n" + command + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QString conversionError(const QString &folder, const QString &program)
+{
+    return errorOf([&] { convertParadoxTablesIfNeeded(folder, program); });
+}
+
+} // namespace
+
+class TestConversion : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void convertsInAChildProcess();
+    void refusedRowsAreTold();
+    void leavesADictionaryAlone();
+    void cancelStopsTheChild();
+    void lateCancelKeepsTheFinishedDatabase();
+    void failuresOfTheChild_data();
+    void failuresOfTheChild();
+    void damagedTableIsAnError();
+    void programConvertsOnOpening();
+
+private:
+    ScriptedDialogs m_dialogs;
+};
+
+void TestConversion::init()
+{
+    setDialogs(&m_dialogs);
+    m_dialogs.clear();
+}
+
+void TestConversion::cleanup()
+{
+    setDialogs(nullptr);
+}
+
+void TestConversion::convertsInAChildProcess()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QCOMPARE(conversionError(folder.path(), QStringLiteral(ORVANEL_PROGRAM)), QString());
+    QVERIFY(QFile::exists(folder.filePath("diccionario.sqlite")));
+    QVERIFY(QFile::exists(folder.filePath("import-report.txt")));
+    QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite.part")));
+    QVERIFY(QFile::exists(folder.filePath("t_glifos.DB")));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestConversion::refusedRowsAreTold()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QVERIFY(QFile::remove(folder.filePath("t_usuarios.DB")));
+    TableWriter sets(folder.filePath("t_usuarios.DB"),
+                     {{"Id_usuario", PxType::Long, 4}, {"Usuario", PxType::Alpha, 50}});
+    sets.append({1, QByteArray("Default Feature Set")});
+    sets.append({1, QByteArray("Twice")});
+    sets.finish();
+    QCOMPARE(conversionError(folder.path(), QStringLiteral(ORVANEL_PROGRAM)), QString());
+    QCOMPARE(m_dialogs.shown().size(), 1);
+    QCOMPARE(
+        m_dialogs.shown()[0].text,
+        QStringLiteral("The Paradox tables are converted, but 1 of their 9 rows were refused. The report %1 "
+                       "lists every refused row with its reason.")
+            .arg(QDir::toNativeSeparators(folder.filePath("import-report.txt"))));
+}
+
+void TestConversion::leavesADictionaryAlone()
+{
+    TestDictionary dictionary;
+    dictionary.disconnect();
+    exportDictionary(dictionary.folder());
+    const QByteArray before = [&] {
+        QFile file(dictionary.file());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // Not even started: a program that does not exist would fail.
+    QCOMPARE(conversionError(dictionary.folder(), QStringLiteral("/nonexistent/orvanel")), QString());
+    QFile file(dictionary.file());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+namespace {
+
+// Runs the conversion with program and presses Cancel once the first table is shown.
+QString cancelledConversion(const QString &folder, const QString &program, bool &clicked)
+{
+    clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!dialog || clicked || !dialog->labelText().startsWith("Table 1 of 8: t_glifos.DB, 2 rows"))
+            return;
+        clicked = true;
+        const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+        if (!buttons.isEmpty())
+            QTest::mouseClick(buttons.first(), Qt::LeftButton);
+    });
+    poll.start(10);
+    QTimer::singleShot(20000, [] {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()))
+            dialog->cancel(); // never hang
+    });
+    return conversionError(folder, program);
+}
+
+} // namespace
+
+void TestConversion::cancelStopsTheChild()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QTemporaryDir bin;
+    const QString program = script(bin, "touch \"$2/diccionario.sqlite.part\"\n"
+                                        "echo '@table 0 8 2 t_glifos.DB'\nexec sleep 30");
+    bool clicked = false;
+    const QString error = cancelledConversion(folder.path(), program, clicked);
+    QVERIFY(clicked);
+    QVERIFY2(error.contains("was cancelled; no dictionary database was written"), qPrintable(error));
+    QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite")));
+    QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite.part")));
+}
+
+void TestConversion::lateCancelKeepsTheFinishedDatabase()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QTemporaryDir bin;
+    const QString program = script(bin, "echo done > \"$2/diccionario.sqlite\"\n"
+                                        "echo '@table 0 8 2 t_glifos.DB'\nexec sleep 30");
+    bool clicked = false;
+    QCOMPARE(cancelledConversion(folder.path(), program, clicked), QString());
+    QVERIFY(clicked);
+    QFile database(folder.filePath("diccionario.sqlite"));
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    QCOMPARE(database.readAll(), QByteArray("done\n"));
+}
+
+void TestConversion::failuresOfTheChild_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("error") << QByteArray("echo 'orvanel: \"/x/t_refo.DB\" is truncated' >&2; exit 1")
+                           << "\"/x/t_refo.DB\" is truncated";
+    QTest::newRow("crash") << QByteArray(
+                                  "touch \"$2/diccionario.sqlite.part\"; echo 'stack smashing detected' >&2; "
+                                  "kill -SEGV $$")
+                           << "broke off; no dictionary database was written. stack smashing detected";
+    QTest::newRow("silent failure") << QByteArray("exit 3") << "The conversion of the Paradox tables in";
+    QTest::newRow("no program") << QByteArray() << "cannot start";
+}
+
+void TestConversion::failuresOfTheChild()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, expected);
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QTemporaryDir bin;
+    const QString program = command.isEmpty() ? bin.filePath("missing") : script(bin, command);
+    const QString error = conversionError(folder.path(), program);
+    QVERIFY2(error.contains(expected), qPrintable(error));
+    QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite")));
+    QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite.part")));
+}
+
+void TestConversion::damagedTableIsAnError()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QFile table(folder.filePath("t_refo.DB"));
+    QVERIFY(table.resize(table.size() - 100));
+    const QString error = conversionError(folder.path(), QStringLiteral(ORVANEL_PROGRAM));
+    QVERIFY2(error.contains("t_refo.DB\" is truncated"), qPrintable(error));
+    QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite")));
+    QVERIFY(!QFile::exists(folder.filePath("import-report.txt")));
+}
+
+void TestConversion::programConvertsOnOpening()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QProcess program;
+    program.start(QStringLiteral(ORVANEL_PROGRAM),
+                  {"--data", folder.path(), "--screenshot", folder.filePath("window.png")});
+    QVERIFY(program.waitForFinished(60000));
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+    QVERIFY(QFile::exists(folder.filePath("diccionario.sqlite")));
+    QVERIFY(QFile::exists(folder.filePath("window.png")));
+}
+
+QTEST_MAIN(TestConversion)
+#include "tst_conversion.moc"
