@@ -49,6 +49,7 @@ def main():
         "rle4": bmp(8, 2, 4, compression=2, pixels=bytes([6, 0x12, 0, 0, 0, 4, 0x34, 0x56, 0, 1])),
         "core-header": bmp(6, 3, 1, pixels=rows(6, 3, 1), info_size=12),
         "claims-100000-by-100000": bmp(100000, 100000, 24, pixels=rows(4, 4, 24)),
+        "claims-5000-by-5000": bmp(5000, 5000, 24, pixels=rows(4, 4, 24)),
         "truncated": bmp(16, 16, 24, pixels=rows(16, 16, 24))[:90],
     }
     for name, bitmap in seeds.items():

@@ -258,6 +258,8 @@ void TestDm::enormousPicturesAreRefused_data()
     QTest::addColumn<bool>("readable");
     const QByteArray bmp = bitmapOf(Qt::red, 5, 3);
     QTest::newRow("100,000 by 100,000") << claiming(bmp, 100000, 100000) << QSize(100000, 100000) << false;
+    // Within the toolkit's own limit, which would allocate 100 MB for these few bytes.
+    QTest::newRow("5000 by 5000") << claiming(bmp, 5000, 5000) << QSize(5000, 5000) << false;
     QTest::newRow("the same behind the 8-byte header")
         << PictureDecoder::withHeader(claiming(bmp, 100000, 100000)) << QSize(100000, 100000) << false;
     QTest::newRow("top-down, 100,000 rows")
