@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins fonts-dejavu-core clang-format
-          desktop-file-utils appstream pxlib-dev pkg-config)
+packages=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins fonts-dejavu-core
+          clang-format desktop-file-utils appstream pxlib-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

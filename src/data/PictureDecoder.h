@@ -9,7 +9,11 @@
 namespace PictureDecoder {
 
 QByteArray bitmapBytes(const QByteArray &stored);
-// A null image when the bytes are no readable bitmap.
+// The width and height a bitmap's header claims, as magnitudes; empty when it has no BMP header.
+QSize declaredSize(const QByteArray &bitmap);
+// Whether a bitmap claims no more pixels than a picture may have; a claim beyond it is never allocated.
+bool withinLimits(const QByteArray &bitmap);
+// A null image when the bytes are no readable bitmap, or one larger than a picture may be.
 QImage decode(const QByteArray &stored);
 // The header that bitmapBytes skips, for writers of pictures.
 QByteArray withHeader(const QByteArray &bitmap);

@@ -20,6 +20,11 @@ QString engineText(const QSqlError &error)
     return database.isEmpty() ? error.text().trimmed() : database;
 }
 
+DatabaseError engineError(const QSqlError &error, const QString &databaseFile)
+{
+    return DatabaseError(engineText(error), error.nativeErrorCode().toInt(), databaseFile);
+}
+
 Connection::Connection(QString name)
     : m_name(std::move(name)),
       m_connectionName(
@@ -66,7 +71,8 @@ void Connection::open()
         QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
         (m_mode == FileMode::MustExist ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=rwc"));
     db.setDatabaseName(uri);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    // Another program's write lock is waited for a short while before the engine reports it.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!db.open())
         throw DatabaseError(QStringLiteral("Cannot open \"%1\": %2").arg(m_file, engineText(db.lastError())));
     m_open = true;
@@ -77,7 +83,14 @@ void Connection::open()
     } catch (const DatabaseError &error) {
         db.close();
         m_open = false;
-        throw DatabaseError(QStringLiteral("\"%1\" is not a database: %2").arg(m_file, error.message()));
+        // A file another program holds locked, or one the disk cannot read, is no less a database.
+        constexpr int notADatabase = 26;
+        constexpr int corrupt = 11;
+        const int primary = error.nativeCode() & 0xff;
+        if (primary != notADatabase && primary != corrupt)
+            throw;
+        throw DatabaseError(QStringLiteral("\"%1\" is not a database: %2").arg(m_file, error.message()),
+                            error.nativeCode(), m_file);
     }
 }
 
@@ -114,20 +127,19 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(engineText(query.lastError()));
+        throw engineError(query.lastError(), m_file);
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DatabaseError(engineText(query.lastError()));
+        throw engineError(query.lastError(), m_file);
     return query;
 }
 
 Connection::Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
-    if (!m_connection.m_open)
-        m_connection.open();
-    if (!m_connection.database().transaction())
-        throw DatabaseError(engineText(m_connection.database().lastError()));
+    // The write lock is taken at once: waiting for another program's lock happens before anything is
+    // written, and the engine's own code reaches the error.
+    m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Connection::Transaction::~Transaction()
@@ -143,8 +155,7 @@ Connection::Transaction::~Transaction()
 
 void Connection::Transaction::commit()
 {
-    if (!m_connection.database().commit())
-        throw DatabaseError(engineText(m_connection.database().lastError()));
+    m_connection.exec(QStringLiteral("COMMIT"));
     m_done = true;
 }
 

@@ -17,6 +17,7 @@ class Connection
 {
 public:
     enum class FileMode { MustExist, CreateNew };
+    static constexpr int BusyTimeoutMs = 2000;
 
     explicit Connection(QString name);
     ~Connection();
@@ -99,3 +100,5 @@ private:
 };
 
 QString engineText(const class QSqlError &error);
+// The engine's error as the layer's error, with the engine's result code.
+class DatabaseError engineError(const class QSqlError &error, const QString &databaseFile = {});

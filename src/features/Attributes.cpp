@@ -10,8 +10,29 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
+#include <QValidator>
 
 TFRM_attributes *FRM_attributes = nullptr;
+
+namespace {
+
+// Keeps whole characters when the box cuts a typed or pasted text to its length.
+class WholeCharacters : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &position) const override
+    {
+        const QString whole = withoutBrokenCharacters(input);
+        if (whole.size() != input.size()) {
+            position = int(std::min<qsizetype>(position, whole.size()));
+            input = whole;
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 TFRM_attributes::TFRM_attributes(QWidget *parent) : QDialog(parent)
 {
@@ -25,6 +46,7 @@ TFRM_attributes::TFRM_attributes(QWidget *parent) : QDialog(parent)
     // The box takes no more than a name can hold, and says so instead of dropping the rest unnoticed;
     // the message waits until the edit is over, and keys pressed before it shows add no second one.
     Edit1->setMaxLength(FeatureSetNameWidth);
+    Edit1->setValidator(new WholeCharacters(Edit1));
     connect(Edit1, &QLineEdit::inputRejected, this, [this] {
         if (m_tooLongPending)
             return;

@@ -12,3 +12,7 @@ QStringList featureLines(const QString &text);
 
 // The 1-based position of the first line longer than width characters; 0 when none is.
 int firstLineLongerThan(const QStringList &lines, int width);
+
+// The text without halves of characters: a box that cuts a text to its length may cut a character outside
+// the Basic Multilingual Plane, which takes two UTF-16 units, in two.
+QString withoutBrokenCharacters(const QString &text);

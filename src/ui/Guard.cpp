@@ -1,6 +1,8 @@
 #include "Guard.h"
 
 #include "DatabaseError.h"
+#include "Message.h"
+#include "StorageMessages.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -12,7 +14,7 @@ QString caughtErrorText()
     try {
         throw;
     } catch (const DatabaseError &error) {
-        return error.message();
+        return errorBoxText(error, messageLanguage());
     } catch (const std::exception &error) {
         return QString::fromLocal8Bit(error.what());
     } catch (...) {

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-// The text of the exception being handled, as the error box shows it; call it inside a catch block.
+// The text of the exception being handled, as the error box shows it, in the language of the moment; call
+// it inside a catch block.
 QString caughtErrorText();
 
 // Shows the exception being handled in the application's error box; call it inside a catch block.

@@ -3,9 +3,11 @@
 #include "PictureDecoder.h"
 #include "TestDictionary.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -41,6 +43,8 @@ private slots:
     void glyphFeatureQuery();
     void pictureHeader_data();
     void pictureHeader();
+    void enormousPicturesAreRefused_data();
+    void enormousPicturesAreRefused();
     void unreadablePictureShowsNothing();
     void galleryQuery();
     void queriesStartClosed();
@@ -205,6 +209,88 @@ void TestDm::pictureHeader()
     } else {
         QCOMPARE(PictureDecoder::bitmapBytes(stored), stored);
     }
+}
+
+namespace {
+
+// The bitmap with the width and height of its (40-byte) info header replaced.
+QByteArray claiming(QByteArray bmp, qint32 width, qint32 height)
+{
+    qToLittleEndian<qint32>(width, bmp.data() + 18);
+    qToLittleEndian<qint32>(height, bmp.data() + 22);
+    return bmp;
+}
+
+// A 1-bit picture in the old 12-byte header, whose sizes are 16-bit.
+QByteArray coreHeaderBitmap(quint16 width, quint16 height)
+{
+    QByteArray bmp(14 + 12 + 6 + 4, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian<quint32>(quint32(bmp.size()), bmp.data() + 2);
+    qToLittleEndian<quint32>(14 + 12 + 6, bmp.data() + 10);
+    qToLittleEndian<quint32>(12, bmp.data() + 14);
+    qToLittleEndian<quint16>(width, bmp.data() + 18);
+    qToLittleEndian<quint16>(height, bmp.data() + 20);
+    qToLittleEndian<quint16>(1, bmp.data() + 22);
+    qToLittleEndian<quint16>(1, bmp.data() + 24);
+    bmp[29] = char(0xff); // the second palette entry is white
+    bmp[30] = char(0xff);
+    bmp[31] = char(0xff);
+    return bmp;
+}
+
+QByteArray bmpOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+} // namespace
+
+void TestDm::enormousPicturesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QSize>("claimed");
+    QTest::addColumn<bool>("readable");
+    const QByteArray bmp = bitmapOf(Qt::red, 5, 3);
+    QTest::newRow("100,000 by 100,000") << claiming(bmp, 100000, 100000) << QSize(100000, 100000) << false;
+    // Within the toolkit's own limit, which would allocate 100 MB for these few bytes.
+    QTest::newRow("5000 by 5000") << claiming(bmp, 5000, 5000) << QSize(5000, 5000) << false;
+    QTest::newRow("the same behind the 8-byte header")
+        << PictureDecoder::withHeader(claiming(bmp, 100000, 100000)) << QSize(100000, 100000) << false;
+    QTest::newRow("top-down, 100,000 rows")
+        << claiming(bmp, 100000, -100000) << QSize(100000, 100000) << false;
+    QTest::newRow("most negative height") << claiming(bmp, 2, std::numeric_limits<qint32>::min())
+                                          << QSize(2, std::numeric_limits<qint32>::max()) << false;
+    QTest::newRow("old header, 65,535 by 65,535")
+        << coreHeaderBitmap(65535, 65535) << QSize(65535, 65535) << false;
+    QTest::newRow("old header, 1 by 1") << coreHeaderBitmap(1, 1) << QSize(1, 1) << true;
+    // The limit is 4096 by 4096 pixels, whatever their shape.
+    QImage square(4096, 4096, QImage::Format_Mono);
+    square.fill(1);
+    QTest::newRow("4096 by 4096") << bmpOf(square) << QSize(4096, 4096) << true;
+    QImage wider(4097, 4096, QImage::Format_Mono);
+    wider.fill(1);
+    QTest::newRow("4097 by 4096") << bmpOf(wider) << QSize(4097, 4096) << false;
+    QImage line(1 << 20, 16, QImage::Format_Mono);
+    line.fill(0);
+    QTest::newRow("a line of 1,048,576 by 16") << bmpOf(line) << QSize(1 << 20, 16) << true;
+}
+
+void TestDm::enormousPicturesAreRefused()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QSize, claimed);
+    QFETCH(bool, readable);
+    QCOMPARE(PictureDecoder::declaredSize(PictureDecoder::bitmapBytes(stored)), claimed);
+    const QImage image = PictureDecoder::decode(stored);
+    QCOMPARE(!image.isNull(), readable);
+    if (readable)
+        QCOMPARE(image.size(), claimed);
 }
 
 void TestDm::unreadablePictureShowsNothing()

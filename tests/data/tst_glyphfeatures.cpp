@@ -62,6 +62,7 @@ private slots:
     void failedReplaceWritesNothing_data();
     void failedReplaceWritesNothing();
     void glyphListDoesNotMove();
+    void twoProgramsOnOneFolder();
 };
 
 void TestGlyphFeatures::featuresOfSet_data()
@@ -144,6 +145,26 @@ void TestGlyphFeatures::failedReplaceWritesNothing()
     m.dm.replaceGlyphFeatures(7, 1, {QStringLiteral("Bar")});
     QCOMPARE(storedRows(dict, 7, 1), QStringLiteral("2"));
     QCOMPARE(rowCount(dict), 3);
+}
+
+// Two copies of the program on one dictionary, each with the tables it read at its start: whatever one
+// stored, the other's store replaces the glyph's features whole, never mixed with the first one's.
+void TestGlyphFeatures::twoProgramsOnOneFolder()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    OpenModule first(dict.folder());
+    OpenModule second(dict.folder());
+    first.dm.replaceGlyphFeatures(7, 1, {QStringLiteral("Bar")});
+    QCOMPARE(storedRows(dict, 7, 1), QStringLiteral("2"));
+    second.dm.replaceGlyphFeatures(7, 1, {QStringLiteral("Twin"), QStringLiteral("Dots")});
+    QCOMPARE(storedRows(dict, 7, 1), QStringLiteral("4,1"));
+    first.dm.replaceGlyphFeatures(7, 1, {QStringLiteral("Bar"), QStringLiteral("Hand")});
+    QCOMPARE(storedRows(dict, 7, 1), QStringLiteral("2,3"));
+    // Other glyphs and sets are as they were.
+    QCOMPARE(storedRows(dict, 7, 2), QStringLiteral("2"));
+    QCOMPARE(storedRows(dict, 8, 1), QStringLiteral("2"));
+    QCOMPARE(rowCount(dict), 4);
 }
 
 void TestGlyphFeatures::glyphListDoesNotMove()

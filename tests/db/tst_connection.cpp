@@ -19,6 +19,9 @@ private slots:
     void corruptFileIsAnError();
     void engineErrorsCarryEngineText();
     void rollbackRestoresTableRows();
+    void errorsCarryTheEngineCodeAndTheFile();
+    void anotherConnectionsLockIsWaitedForThenReported();
+    void aLockedFileIsNoCorruptOne();
 };
 
 void TestConnection::closingConnectionClosesDatasets()
@@ -66,6 +69,81 @@ void TestConnection::corruptFileIsAnError()
     QVERIFY2(!message.isNull(), "no error");
     QVERIFY2(message.contains(QStringLiteral("not a database")), qPrintable(message));
     QVERIFY(!connection.isOpen());
+}
+
+namespace {
+
+// The DatabaseError that action raises, as code and file; {0, ""} when it raises none.
+std::pair<int, QString> codeAndFileOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DatabaseError &error) {
+        return {error.nativeCode(), error.databaseFile()};
+    }
+    return {0, QString()};
+}
+
+} // namespace
+
+void TestConnection::errorsCarryTheEngineCodeAndTheFile()
+{
+    Fixture db;
+    const QString file = db.connection.databaseFile();
+    db.connection.exec(QStringLiteral("CREATE TABLE big (b BLOB)"));
+    QSqlQuery pages = db.connection.exec(QStringLiteral("PRAGMA page_count"));
+    QVERIFY(pages.next());
+    db.connection.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt()));
+    // 13: the engine's code for a full database or disk; 1: its code for an error in the SQL.
+    QCOMPARE(codeAndFileOf(
+                 [&] { db.connection.exec(QStringLiteral("INSERT INTO big VALUES (zeroblob(100000))")); }),
+             std::make_pair(13, file));
+    QCOMPARE(codeAndFileOf([&] { db.connection.exec(QStringLiteral("SELEC 1")); }), std::make_pair(1, file));
+    QCOMPARE(codeAndFileOf([&] {
+                 Connection::Transaction transaction(db.connection);
+                 db.connection.exec(QStringLiteral("INSERT INTO big VALUES (zeroblob(100000))"));
+                 transaction.commit();
+             }),
+             std::make_pair(13, file));
+    // The layer's own errors carry no code.
+    QCOMPARE(codeAndFileOf([&] { db.connection.setDatabaseFile(file); }).first, 0);
+}
+
+void TestConnection::anotherConnectionsLockIsWaitedForThenReported()
+{
+    Fixture db;
+    QSqlQuery timeout = db.connection.exec(QStringLiteral("PRAGMA busy_timeout"));
+    QVERIFY(timeout.next());
+    QCOMPARE(timeout.value(0).toInt(), 2000);
+
+    Connection other(QStringLiteral("other"));
+    other.setDatabaseFile(db.connection.databaseFile());
+    other.open();
+    Connection::Transaction holding(other);
+    // 5: the engine's code for a database locked by another connection; nothing of ours began.
+    QCOMPARE(codeAndFileOf([&] { Connection::Transaction mine(db.connection); }),
+             std::make_pair(5, db.connection.databaseFile()));
+}
+
+void TestConnection::aLockedFileIsNoCorruptOne()
+{
+    Fixture db;
+    db.connection.exec(QStringLiteral("BEGIN EXCLUSIVE")); // nobody else may even read
+    Connection other(QStringLiteral("other"));
+    other.setDatabaseFile(db.connection.databaseFile());
+    // 5: the engine's code for a database locked by another connection.
+    try {
+        other.open();
+        QFAIL("opened a file another connection holds locked");
+    } catch (const DatabaseError &error) {
+        QCOMPARE(error.message(), QStringLiteral("database is locked"));
+        QCOMPARE(error.nativeCode(), 5);
+        QCOMPARE(error.databaseFile(), db.connection.databaseFile());
+    }
+    QVERIFY(!other.isOpen());
+    db.connection.exec(QStringLiteral("ROLLBACK"));
+    other.open();
+    QVERIFY(other.isOpen());
 }
 
 void TestConnection::engineErrorsCarryEngineText()

@@ -10,7 +10,32 @@ private slots:
     void splitsAtTypedBreaksOnly();
     void findsTheFirstLongLine_data();
     void findsTheFirstLongLine();
+    void dropsHalvesOfCharacters_data();
+    void dropsHalvesOfCharacters();
 };
+
+void TestFeatureLines::dropsHalvesOfCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QChar high(0xD83D); // the first half of U+1F600
+    const QChar low(0xDE00);
+    QTest::newRow("whole pairs stay") << QStringLiteral("a😀b𓀀") << QStringLiteral("a😀b𓀀");
+    QTest::newRow("first half at the end") << QStringLiteral("a😀") + high << QStringLiteral("a😀");
+    QTest::newRow("second half at the start") << QString(low) + QStringLiteral("ab") << QStringLiteral("ab");
+    QTest::newRow("first half inside")
+        << QStringLiteral("a") + high + QStringLiteral("b") << QStringLiteral("ab");
+    QTest::newRow("two first halves, then a second") << QString(high) + high + low << QStringLiteral("😀");
+    QTest::newRow("right to left and plain text stay")
+        << QStringLiteral("שלום \u202Eabc") << QStringLiteral("שלום \u202Eabc");
+}
+
+void TestFeatureLines::dropsHalvesOfCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(withoutBrokenCharacters(text), expected);
+}
 
 void TestFeatureLines::splitsAtTypedBreaksOnly_data()
 {

@@ -49,6 +49,7 @@ private slots:
     void aFailedFeatureWriteStoresNone();
     void longTextsAreRefusedNotCut_data();
     void longTextsAreRefusedNotCut();
+    void twoProgramsOnOneFileTakeDifferentIdentifiers();
 };
 
 void TestFeatureSetStore::newIdentifierIsTheHighestPlusOne_data()
@@ -143,6 +144,25 @@ void TestFeatureSetStore::longTextsAreRefusedNotCut()
     const QString featureError = errorOf([&] { dm->addFeatures(1, {QStringLiteral("Round"), feature}); });
     QCOMPARE(featureError.isNull(), featuresStored);
     QCOMPARE(featuresOf(d, 1), featuresStored ? (QStringList{"1 Round", "2 " + feature}) : QStringList{});
+}
+
+// Two copies of the program on one dictionary, each with the table it read at its start.
+void TestFeatureSetStore::twoProgramsOnOneFileTakeDifferentIdentifiers()
+{
+    TestDictionary d;
+    d.featureSet(1, QStringLiteral("Default Feature Set"));
+    auto first = openModule(d);
+    auto second = openModule(d);
+    QCOMPARE(first->addFeatureSet(QStringLiteral("Head signs")), 2);
+    QCOMPARE(second->addFeatureSet(QStringLiteral("Hands")), 3);
+    first->addFeatures(2, {QStringLiteral("Round")});
+    second->addFeatures(3, {QStringLiteral("Open")});
+    QCOMPARE(
+        d.scalar(QStringLiteral("SELECT group_concat(Id_usuario || ' ' || Usuario, ',') FROM t_usuarios"))
+            .toString(),
+        QStringLiteral("1 Default Feature Set,2 Head signs,3 Hands"));
+    QCOMPARE(featuresOf(d, 2), QStringList{"1 Round"});
+    QCOMPARE(featuresOf(d, 3), QStringList{"1 Open"});
 }
 
 QTEST_GUILESS_MAIN(TestFeatureSetStore)

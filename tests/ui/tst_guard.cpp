@@ -1,7 +1,9 @@
 #include "DatabaseError.h"
 #include "Guard.h"
 #include "GuardedApplication.h"
+#include "Message.h"
 #include "ScriptedDialogs.h"
+#include "StorageMessages.h"
 
 #include <QTest>
 #include <QWidget>
@@ -47,6 +49,91 @@ private slots:
         QCOMPARE(m_dialogs.errors().at(0).text, QStringLiteral("engine says no"));
         QCOMPARE(m_dialogs.errors().at(1).text, QString()); // no error object: an empty text
         QVERIFY(widget.isVisible());
+    }
+
+    // The engine's result code picks the explanation; extended codes count as their primary one.
+    void storageFaultsAreExplainedInTheLanguageOfTheMoment_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("expected");
+        const QString file = QStringLiteral("/data/diccionario.sqlite");
+        const QString engine = QStringLiteral("\n\nengine text");
+        const QString full =
+            QStringLiteral("The dictionary file \"%1\" cannot be written: the disk is full. Nothing "
+                           "was stored; free some space and try again.")
+                .arg(file);
+        const QString readOnly =
+            QStringLiteral("The dictionary file \"%1\" is read-only: the file or its folder "
+                           "may not be written. Nothing was stored.")
+                .arg(file);
+        const QString locked =
+            QStringLiteral(
+                "The dictionary file \"%1\" is locked by another program (another copy of this "
+                "dictionary or a database browser). Nothing was stored; close the other program or "
+                "wait, then try again.")
+                .arg(file);
+        const QString io =
+            QStringLiteral("The disk reported a read or write error on the dictionary file \"%1\". "
+                           "Check the disk or the network folder, then try again.")
+                .arg(file);
+        QTest::newRow("full") << 13 << 0 << full + engine;
+        QTest::newRow("read-only") << 8 << 0 << readOnly + engine;
+        QTest::newRow("read-only folder (extended)") << 1544 << 0 << readOnly + engine;
+        QTest::newRow("permission") << 3 << 0 << readOnly + engine;
+        QTest::newRow("busy") << 5 << 0 << locked + engine;
+        QTest::newRow("busy snapshot (extended)") << 517 << 0 << locked + engine;
+        QTest::newRow("locked table") << 6 << 0 << locked + engine;
+        QTest::newRow("I/O") << 10 << 0 << io + engine;
+        QTest::newRow("I/O write (extended)") << 778 << 0 << io + engine;
+        QTest::newRow("full, Spanish")
+            << 13 << 1
+            << QStringLiteral(
+                   "No se puede escribir en el archivo del diccionario \"%1\": el disco está lleno. No "
+                   "se guardó nada; libere espacio e inténtelo de nuevo.")
+                       .arg(file) +
+                   engine;
+        QTest::newRow("read-only, Spanish")
+            << 8 << 1
+            << QStringLiteral(
+                   "El archivo del diccionario \"%1\" es de solo lectura: no se permite escribir en el "
+                   "archivo o en su carpeta. No se guardó nada.")
+                       .arg(file) +
+                   engine;
+        QTest::newRow("busy, Spanish")
+            << 5 << 1
+            << QStringLiteral(
+                   "Otro programa tiene bloqueado el archivo del diccionario \"%1\" (otra copia de este "
+                   "diccionario o un visor de bases de datos). No se guardó nada; cierre el otro "
+                   "programa o espere e inténtelo de nuevo.")
+                       .arg(file) +
+                   engine;
+        QTest::newRow("I/O, Spanish")
+            << 10 << 1
+            << QStringLiteral(
+                   "El disco informó de un error de lectura o escritura en el archivo del diccionario "
+                   "\"%1\". Revise el disco o la carpeta de red e inténtelo de nuevo.")
+                       .arg(file) +
+                   engine;
+        // Anything else is shown as the engine put it.
+        QTest::newRow("constraint") << 19 << 0 << QStringLiteral("engine text");
+        QTest::newRow("SQL error, Spanish") << 1 << 1 << QStringLiteral("engine text");
+        QTest::newRow("no engine code") << 0 << 1 << QStringLiteral("engine text");
+    }
+
+    void storageFaultsAreExplainedInTheLanguageOfTheMoment()
+    {
+        QFETCH(int, code);
+        QFETCH(int, language);
+        QFETCH(QString, expected);
+        setMessageLanguage([language] { return Language(language); });
+        runGuarded([code] {
+            throw DatabaseError(QStringLiteral("engine text"), code,
+                                QStringLiteral("/data/diccionario.sqlite"));
+        });
+        setMessageLanguage({});
+        QCOMPARE(m_dialogs.errors().size(), 1);
+        QCOMPARE(m_dialogs.errors().first().text, expected);
     }
 
 private:
