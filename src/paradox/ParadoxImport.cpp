@@ -74,6 +74,8 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
                  const QString &blobPath, TableImport &result, ImportObserver *observer, int index)
 {
     using ParadoxTables::Kind;
+    if (observer)
+        observer->tableOpening(result.file, index, int(ParadoxTables::tables().size()));
     const std::unique_ptr<TableReader> reader = TableReader::open(path, blobPath);
     const QString native = QDir::toNativeSeparators(path);
 
@@ -209,7 +211,27 @@ QString ImportSummary::text() const
     }
     text +=
         QStringLiteral("\nIn all: %1 rows read, %2 stored, %3 refused\n").arg(read).arg(stored).arg(refused);
+    const QStringList missing = missingTables();
+    if (!missing.isEmpty())
+        text += QStringLiteral("Warning: %1\n").arg(missingText(missing));
     return text;
+}
+
+QStringList ImportSummary::missingTables() const
+{
+    QStringList files;
+    for (const TableImport &table : tables) {
+        if (table.missing)
+            files.append(table.file);
+    }
+    return files;
+}
+
+QString ImportSummary::missingText(const QStringList &files)
+{
+    return (files.size() == 1 ? QStringLiteral("the table %1 is missing and left out of the dictionary")
+                              : QStringLiteral("the tables %1 are missing and left out of the dictionary"))
+        .arg(files.join(QStringLiteral(", ")));
 }
 
 namespace ParadoxImport {

@@ -369,6 +369,9 @@ void TestParadox::missingTableIsLeftOut()
     const QString report = QString::fromUtf8(readAll(paradox.filePath("import-report.txt")));
     QVERIFY2(report.contains("t_refo.DB: missing; the table is left out"), qPrintable(report));
     QVERIFY2(report.contains("t_glifos.DB: 4 rows read, 4 stored, 0 refused"), qPrintable(report));
+    QVERIFY2(
+        report.endsWith("refused\nWarning: the table t_refo.DB is missing and left out of the dictionary\n"),
+        qPrintable(report));
 }
 
 void TestParadox::missingBlobFile()
@@ -675,9 +678,25 @@ void TestParadox::commandLine()
         if (line.startsWith('@'))
             lines.append(line);
     }
-    QCOMPARE(lines.mid(0, 3), (QStringList{"@table 0 8 4 t_glifos.DB", "@rows 1 4", "@rows 2 4"}));
+    QCOMPARE(lines.mid(0, 4),
+             (QStringList{"@open 0 8 t_glifos.DB", "@table 0 8 4 t_glifos.DB", "@rows 1 4", "@rows 2 4"}));
     QVERIFY2(lines.contains("@table 7 8 1 t_general.db"), qPrintable(lines.join('\n')));
     QCOMPARE(lines.last(), QStringLiteral("@summary 11 0"));
+
+    // Missing tables are left out, and the run says so.
+    QTemporaryDir partial;
+    exportSmallDictionary(partial.path());
+    QVERIFY(QFile::remove(partial.filePath("t_refo.DB")));
+    QVERIFY(QFile::remove(partial.filePath("t_usuarios.DB")));
+    program.start(QStringLiteral(ORVANEL_PROGRAM), {"--import-paradox", partial.path()});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    const QStringList errors = QString::fromUtf8(program.readAllStandardError()).split('\n');
+    QVERIFY2(
+        errors.contains("orvanel: warning: the tables t_refo.DB, t_usuarios.DB are missing and left out of "
+                        "the dictionary"),
+        qPrintable(errors.join('\n')));
+    QVERIFY(QFile::exists(partial.filePath("diccionario.sqlite")));
 
     QTemporaryDir exported;
     program.start(QStringLiteral(ORVANEL_PROGRAM),
