@@ -308,17 +308,18 @@ ImportSummary importFolder(const QString &folder, ImportObserver *observer)
                                .arg(QDir::toNativeSeparators(temporary.path()), error.message()));
     }
 
-    QSaveFile report(dir.absoluteFilePath(reportFileName()));
-    const QByteArray text = summary.text().toUtf8();
-    if (!report.open(QIODevice::WriteOnly) || report.write(text) != text.size() || !report.commit())
-        throw ParadoxError(QStringLiteral("\"%1\" cannot be written: %2")
-                               .arg(QDir::toNativeSeparators(report.fileName()), report.errorString()));
-    if (!QFile::rename(temporary.path(), target)) {
-        QFile::remove(report.fileName());
+    if (!QFile::rename(temporary.path(), target))
         throw ParadoxError(
             QStringLiteral("\"%1\" cannot be put in place").arg(QDir::toNativeSeparators(target)));
-    }
     temporary.keep();
+    // Only now, so that a conversion that fails keeps the report of an earlier one.
+    QSaveFile report(dir.absoluteFilePath(reportFileName()));
+    const QByteArray text = summary.text().toUtf8();
+    if (!report.open(QIODevice::WriteOnly) || report.write(text) != text.size() || !report.commit()) {
+        QFile::remove(target);
+        throw ParadoxError(QStringLiteral("\"%1\" cannot be written: %2")
+                               .arg(QDir::toNativeSeparators(report.fileName()), report.errorString()));
+    }
     return summary;
 }
 
