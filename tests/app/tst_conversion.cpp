@@ -6,6 +6,7 @@
 #include "TestDictionary.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
@@ -42,6 +43,23 @@ QString script(const QTemporaryDir &dir, const QByteArray &command)
     return path;
 }
 
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+}
+
+// Every file of a folder with a fingerprint of its bytes.
+QMap<QString, QByteArray> filesOf(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+        files.insert(
+            name, QCryptographicHash::hash(contentOf(dir.filePath(name)), QCryptographicHash::Sha1).toHex());
+    return files;
+}
+
 QString conversionError(const QString &folder, const QString &program)
 {
     return errorOf([&] { convertParadoxTablesIfNeeded(folder, program); });
@@ -56,6 +74,7 @@ private slots:
     void init();
     void cleanup();
     void convertsInAChildProcess();
+    void childNeedsNoDisplay();
     void refusedRowsAreTold();
     void leavesADictionaryAlone();
     void cancelStopsTheChild();
@@ -84,13 +103,33 @@ void TestConversion::convertsInAChildProcess()
 {
     QTemporaryDir folder;
     exportDictionary(folder.path());
+    const QMap<QString, QByteArray> before = filesOf(folder.path());
+    QCOMPARE(before.size(), 9);
     QCOMPARE(conversionError(folder.path(), QStringLiteral(ORVANEL_PROGRAM)), QString());
     QVERIFY(QFile::exists(folder.filePath("diccionario.sqlite")));
     QVERIFY(QFile::exists(folder.filePath("import-report.txt")));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite.part")));
-    QVERIFY(QFile::exists(folder.filePath("t_glifos.DB")));
+    QMap<QString, QByteArray> after = filesOf(folder.path());
+    after.remove("diccionario.sqlite");
+    after.remove("import-report.txt");
+    QCOMPARE(after, before); // the Paradox files exactly as they were, and nothing else
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestConversion::childNeedsNoDisplay()
+{
+    // A program started on a desktop passes its platform on; the child must not try to open a display.
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QTemporaryDir bin;
+    const QString program = script(bin, "echo \"$QT_QPA_PLATFORM\" > \"$2/diccionario.sqlite\"");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const QString error = conversionError(folder.path(), program);
+    qputenv("QT_QPA_PLATFORM", platform);
+    QCOMPARE(error, QString());
+    QCOMPARE(contentOf(folder.filePath("diccionario.sqlite")), QByteArray("offscreen\n"));
 }
 
 void TestConversion::refusedRowsAreTold()
