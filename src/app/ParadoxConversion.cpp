@@ -17,30 +17,76 @@
 
 namespace {
 
+// What the child has told through its progress lines.
 struct Outcome
 {
     int read = 0;
     int refused = 0;
+    QString file; // the table being converted
+    bool opened = false;
+    int rows = 0;
+    int done = 0;
+    QString error; // the child's own error message
 };
 
 void followProgress(QProgressDialog &progress, const QByteArray &line, Outcome &outcome)
 {
     const QList<QByteArray> words = line.trimmed().split(' ');
-    if (words.value(0) == "@table" && words.size() >= 5) {
+    const auto rest = [&](int from) { return QString::fromUtf8(words.mid(from).join(' ')); };
+    if (words.value(0) == "@open" && words.size() >= 4) {
+        outcome.file = rest(3);
+        outcome.opened = false;
+        outcome.rows = outcome.done = 0;
+    } else if (words.value(0) == "@table" && words.size() >= 5) {
         const int index = words[1].toInt();
         const int count = words[2].toInt();
-        const int rows = words[3].toInt();
-        const QString file = QString::fromUtf8(line.trimmed().split(' ').mid(4).join(' '));
-        progress.setLabelText(
-            QStringLiteral("Table %1 of %2: %3, %4 rows").arg(index + 1).arg(count).arg(file).arg(rows));
-        progress.setRange(0, std::max(rows, 1));
+        outcome.file = rest(4);
+        outcome.opened = true;
+        outcome.rows = words[3].toInt();
+        outcome.done = 0;
+        progress.setLabelText(QStringLiteral("Table %1 of %2: %3, %4 rows")
+                                  .arg(index + 1)
+                                  .arg(count)
+                                  .arg(outcome.file)
+                                  .arg(outcome.rows));
+        progress.setRange(0, std::max(outcome.rows, 1));
         progress.setValue(0);
     } else if (words.value(0) == "@rows" && words.size() >= 3) {
-        progress.setValue(words[1].toInt());
+        outcome.done = words[1].toInt();
+        // The bar moves by whole percents; the child reports every row.
+        const int step = std::max(1, outcome.rows / 100);
+        if (outcome.done % step == 0 || outcome.done == outcome.rows)
+            progress.setValue(outcome.done);
     } else if (words.value(0) == "@summary" && words.size() >= 3) {
         outcome.read = words[1].toInt();
         outcome.refused = words[2].toInt();
+    } else if (words.value(0) == "@error") {
+        outcome.error = rest(1);
     }
+}
+
+// Where the child was when it broke off, as " while reading t_x.DB, row N", or empty when unknown.
+QString placeOf(const Outcome &outcome)
+{
+    if (outcome.file.isEmpty())
+        return {};
+    if (!outcome.opened)
+        return QStringLiteral(" while opening %1").arg(outcome.file);
+    if (outcome.done < outcome.rows)
+        return QStringLiteral(" while reading %1, row %2").arg(outcome.file).arg(outcome.done + 1);
+    return QStringLiteral(" after reading %1").arg(outcome.file);
+}
+
+// The child's own error line on standard error, without whatever else the libraries wrote there.
+QString ownErrorLine(const QByteArray &errors)
+{
+    const QString prefix = QStringLiteral("orvanel: ");
+    const QStringList lines = QString::fromLocal8Bit(errors).split(QLatin1Char('\n'));
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (line->startsWith(prefix))
+            return line->mid(prefix.size()).trimmed();
+    }
+    return {};
 }
 
 } // namespace
@@ -130,14 +176,12 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
     if (child.error() == QProcess::FailedToStart)
         throw DatabaseError(QStringLiteral("The conversion of the Paradox tables in \"%1\" cannot start: %2")
                                 .arg(native, child.errorString()));
-    QString reason = QString::fromLocal8Bit(child.readAllStandardError()).trimmed();
-    if (reason.startsWith(QLatin1String("orvanel: ")))
-        reason = reason.mid(9);
     if (child.exitStatus() == QProcess::CrashExit)
-        throw DatabaseError(QStringLiteral("The conversion of the Paradox tables in \"%1\" broke off; no "
-                                           "dictionary database was written. %2")
-                                .arg(native, reason)
-                                .trimmed());
+        throw DatabaseError(QStringLiteral("The conversion of the Paradox tables in \"%1\" broke off%2; no "
+                                           "dictionary database was written")
+                                .arg(native, placeOf(outcome)));
+    const QString reason =
+        outcome.error.isEmpty() ? ownErrorLine(child.readAllStandardError()) : outcome.error;
     throw DatabaseError(
         reason.isEmpty() ? QStringLiteral("The conversion of the Paradox tables in \"%1\" failed").arg(native)
                          : reason);

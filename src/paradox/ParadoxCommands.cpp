@@ -18,18 +18,26 @@ class PrintingObserver : public ImportObserver
 public:
     explicit PrintingObserver(bool lines) : m_lines(lines) {}
 
+    void tableOpening(const QString &file, int index, int count) override
+    {
+        if (m_lines) {
+            std::printf("@open %d %d %s\n", index, count, qPrintable(file));
+            std::fflush(stdout);
+        }
+    }
+
     void tableStarted(const QString &file, int index, int count, int rows) override
     {
         if (m_lines)
             std::printf("@table %d %d %d %s\n", index, count, rows, qPrintable(file));
         std::printf("%s (%d of %d): %d rows\n", qPrintable(file), index + 1, count, rows);
         std::fflush(stdout);
-        m_step = std::max(1, rows / 100);
     }
 
+    // Every row, so that the window can tell the row at which a fault stopped the conversion.
     void rowsRead(int done, int rows) override
     {
-        if (m_lines && (done % m_step == 0 || done == rows)) {
+        if (m_lines) {
             std::printf("@rows %d %d\n", done, rows);
             std::fflush(stdout);
         }
@@ -39,7 +47,6 @@ public:
 
 private:
     bool m_lines;
-    int m_step = 1;
 };
 
 } // namespace
@@ -97,6 +104,12 @@ std::optional<int> run(const QCommandLineParser &parser, const QString &dataFold
                 std::printf("@summary %d %d\n", read, refused);
             }
             std::printf("\n%s", qPrintable(summary.text()));
+            const QStringList missing = summary.missingTables();
+            if (!missing.isEmpty()) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "orvanel: warning: %s\n",
+                             qPrintable(ImportSummary::missingText(missing)));
+            }
             std::printf("The report is in %s\n",
                         qPrintable(QDir::toNativeSeparators(
                             QDir(folder).absoluteFilePath(ParadoxImport::reportFileName()))));
@@ -107,6 +120,10 @@ std::optional<int> run(const QCommandLineParser &parser, const QString &dataFold
                         qPrintable(QDir::toNativeSeparators(QDir(folder).absolutePath())));
         }
     } catch (const ParadoxError &error) {
+        // The window that runs this as its child shows this line, not the rest of standard error.
+        if (parser.isSet(progressOption()))
+            std::printf("@error %s\n",
+                        qPrintable(QString(error.message()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
         std::fflush(stdout);
         std::fprintf(stderr, "orvanel: %s\n", qPrintable(error.message()));
         return 1;

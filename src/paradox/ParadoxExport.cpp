@@ -34,6 +34,60 @@ QList<ParadoxField> fieldsOf(const ParadoxTables::Table &table)
     return fields;
 }
 
+// The row's key as "Id_glifo 17", so that the row can be found; a table without a key names its glyph.
+QString keyOf(const ParadoxTables::Table &table, const QSqlQuery &rows)
+{
+    const QStringList key = table.key.isEmpty() ? QStringList{table.columns.first().name} : table.key;
+    QStringList parts;
+    for (const QString &name : key) {
+        for (int c = 0; c < table.columns.size(); ++c) {
+            if (table.columns[c].name == name)
+                parts.append(name + QLatin1Char(' ') +
+                             (rows.isNull(c) ? QStringLiteral("empty") : rows.value(c).toString()));
+        }
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// The whole character at position, also one written as two UTF-16 units, as U+1F600.
+QString characterAt(const QString &text, qsizetype position)
+{
+    char32_t code = text.at(position).unicode();
+    if (text.at(position).isHighSurrogate() && position + 1 < text.size() &&
+        text.at(position + 1).isLowSurrogate())
+        code = QChar::surrogateToUcs4(text.at(position), text.at(position + 1));
+    return QStringLiteral("U+%1").arg(quint32(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// The folders an export creates for its target, removed again unless the export completes.
+class CreatedFolders
+{
+public:
+    explicit CreatedFolders(const QString &folder)
+    {
+        for (QDir dir(QDir(folder).absolutePath()); !dir.exists();
+             dir.setPath(QFileInfo(dir.path()).path())) {
+            m_folders.append(dir.path());
+            if (dir.isRoot())
+                break;
+        }
+    }
+    ~CreatedFolders()
+    {
+        if (m_kept)
+            return;
+        for (const QString &folder : std::as_const(m_folders))
+            QDir().rmdir(folder); // deepest first; one that holds anything stays
+    }
+    void keep() { m_kept = true; }
+
+private:
+    QStringList m_folders;
+    bool m_kept = false;
+};
+
+const QString scratchPrefix = QStringLiteral(".paradox-export-");
+
 void exportTable(Connection &connection, const ParadoxTables::Table &table, const QString &file)
 {
     QStringList names;
@@ -47,6 +101,8 @@ void exportTable(Connection &connection, const ParadoxTables::Table &table, cons
     int row = 0;
     while (rows.next()) {
         ++row;
+        const QString where =
+            QStringLiteral("%1, row %2 (%3)").arg(table.name).arg(row).arg(keyOf(table, rows));
         QVariantList values;
         for (int c = 0; c < table.columns.size(); ++c) {
             const ParadoxTables::Column &column = table.columns[c];
@@ -60,31 +116,24 @@ void exportTable(Connection &connection, const ParadoxTables::Table &table, cons
                 const qlonglong number = value.toLongLong(&ok);
                 if (!ok || number < std::numeric_limits<qint32>::min() ||
                     number > std::numeric_limits<qint32>::max())
-                    throw ParadoxError(QStringLiteral("%1, row %2: %3 holds \"%4\", not a 32-bit integer")
-                                           .arg(table.name)
-                                           .arg(row)
-                                           .arg(column.name, value.toString()));
+                    throw ParadoxError(QStringLiteral("%1: %2 holds \"%3\", not a 32-bit integer")
+                                           .arg(where, column.name, value.toString()));
                 values.append(qint32(number));
             } else if (column.kind == ParadoxTables::Kind::Text) {
-                const QString text = value.toString();
+                // Composed: a letter typed with a combining accent is one character of the code page.
+                const QString text = value.toString().normalized(QString::NormalizationForm_C);
                 QByteArray bytes;
                 qsizetype bad = 0;
                 if (!Cp1252::encode(text, bytes, &bad))
                     throw ParadoxError(
-                        QStringLiteral("%1, row %2: the text of %3 holds the character U+%4, which code page "
+                        QStringLiteral("%1: the text of %2 holds the character %3, which code page "
                                        "1252 cannot hold")
-                            .arg(table.name)
-                            .arg(row)
-                            .arg(column.name)
-                            .arg(text.at(bad).unicode(), 4, 16, QLatin1Char('0')));
+                            .arg(where, column.name, characterAt(text, bad)));
                 if (bytes.size() > column.width)
-                    throw ParadoxError(QStringLiteral("%1, row %2: the text of %3 is %4 characters wide, the "
-                                                      "field holds %5")
-                                           .arg(table.name)
-                                           .arg(row)
-                                           .arg(column.name)
-                                           .arg(bytes.size())
-                                           .arg(column.width));
+                    throw ParadoxError(QStringLiteral("%1: the text of %2 is %3 characters wide, the "
+                                                      "field holds %4")
+                                           .arg(where, column.name, QString::number(bytes.size()),
+                                                QString::number(column.width)));
                 values.append(bytes);
             } else {
                 values.append(value.toByteArray());
@@ -106,6 +155,7 @@ void exportFolder(const QString &sourceFolder, const QString &targetFolder)
         throw ParadoxError(
             QStringLiteral("There is no dictionary \"%1\"").arg(QDir::toNativeSeparators(database)));
     QDir target(targetFolder);
+    CreatedFolders created(targetFolder);
     if (!target.exists() && !QDir().mkpath(targetFolder))
         throw ParadoxError(QStringLiteral("The folder \"%1\" cannot be created")
                                .arg(QDir::toNativeSeparators(targetFolder)));
@@ -122,8 +172,14 @@ void exportFolder(const QString &sourceFolder, const QString &targetFolder)
         }
     }
 
+    // What an export that was killed halfway left behind.
+    const QStringList stale = target.entryList({scratchPrefix + QStringLiteral("??????")},
+                                               QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &folder : stale)
+        QDir(target.filePath(folder)).removeRecursively();
+
     // Written aside first, so that an error leaves nothing in the target folder.
-    QTemporaryDir scratch(target.filePath(QStringLiteral(".paradox-export-XXXXXX")));
+    QTemporaryDir scratch(target.filePath(scratchPrefix + QStringLiteral("XXXXXX")));
     if (!scratch.isValid())
         throw ParadoxError(
             QStringLiteral("No file can be written in \"%1\"").arg(QDir::toNativeSeparators(targetFolder)));
@@ -149,6 +205,7 @@ void exportFolder(const QString &sourceFolder, const QString &targetFolder)
         }
         moved.append(file);
     }
+    created.keep();
 }
 
 } // namespace ParadoxExport

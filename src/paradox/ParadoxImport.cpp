@@ -74,6 +74,8 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
                  const QString &blobPath, TableImport &result, ImportObserver *observer, int index)
 {
     using ParadoxTables::Kind;
+    if (observer)
+        observer->tableOpening(result.file, index, int(ParadoxTables::tables().size()));
     const std::unique_ptr<TableReader> reader = TableReader::open(path, blobPath);
     const QString native = QDir::toNativeSeparators(path);
 
@@ -209,7 +211,27 @@ QString ImportSummary::text() const
     }
     text +=
         QStringLiteral("\nIn all: %1 rows read, %2 stored, %3 refused\n").arg(read).arg(stored).arg(refused);
+    const QStringList missing = missingTables();
+    if (!missing.isEmpty())
+        text += QStringLiteral("Warning: %1\n").arg(missingText(missing));
     return text;
+}
+
+QStringList ImportSummary::missingTables() const
+{
+    QStringList files;
+    for (const TableImport &table : tables) {
+        if (table.missing)
+            files.append(table.file);
+    }
+    return files;
+}
+
+QString ImportSummary::missingText(const QStringList &files)
+{
+    return (files.size() == 1 ? QStringLiteral("the table %1 is missing and left out of the dictionary")
+                              : QStringLiteral("the tables %1 are missing and left out of the dictionary"))
+        .arg(files.join(QStringLiteral(", ")));
 }
 
 namespace ParadoxImport {
@@ -286,17 +308,18 @@ ImportSummary importFolder(const QString &folder, ImportObserver *observer)
                                .arg(QDir::toNativeSeparators(temporary.path()), error.message()));
     }
 
-    QSaveFile report(dir.absoluteFilePath(reportFileName()));
-    const QByteArray text = summary.text().toUtf8();
-    if (!report.open(QIODevice::WriteOnly) || report.write(text) != text.size() || !report.commit())
-        throw ParadoxError(QStringLiteral("\"%1\" cannot be written: %2")
-                               .arg(QDir::toNativeSeparators(report.fileName()), report.errorString()));
-    if (!QFile::rename(temporary.path(), target)) {
-        QFile::remove(report.fileName());
+    if (!QFile::rename(temporary.path(), target))
         throw ParadoxError(
             QStringLiteral("\"%1\" cannot be put in place").arg(QDir::toNativeSeparators(target)));
-    }
     temporary.keep();
+    // Only now, so that a conversion that fails keeps the report of an earlier one.
+    QSaveFile report(dir.absoluteFilePath(reportFileName()));
+    const QByteArray text = summary.text().toUtf8();
+    if (!report.open(QIODevice::WriteOnly) || report.write(text) != text.size() || !report.commit()) {
+        QFile::remove(target);
+        throw ParadoxError(QStringLiteral("\"%1\" cannot be written: %2")
+                               .arg(QDir::toNativeSeparators(report.fileName()), report.errorString()));
+    }
     return summary;
 }
 

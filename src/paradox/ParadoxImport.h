@@ -25,6 +25,9 @@ struct ImportSummary
 
     // The text of import-report.txt: every table's counts and every refused row with its reason.
     QString text() const;
+    // The files of the tables that were missing and left out.
+    QStringList missingTables() const;
+    static QString missingText(const QStringList &files);
 };
 
 // Told of the conversion's progress; asked between rows whether to stop.
@@ -32,6 +35,13 @@ class ImportObserver
 {
 public:
     virtual ~ImportObserver() = default;
+    // Before the table's file is read at all, so that a fault while opening it can be placed.
+    virtual void tableOpening(const QString &file, int index, int count)
+    {
+        Q_UNUSED(file);
+        Q_UNUSED(index);
+        Q_UNUSED(count);
+    }
     virtual void tableStarted(const QString &file, int index, int count, int rows) = 0;
     virtual void rowsRead(int done, int rows) = 0;
     virtual bool cancelled() = 0;

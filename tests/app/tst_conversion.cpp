@@ -6,6 +6,7 @@
 #include "TestDictionary.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
@@ -42,6 +43,23 @@ QString script(const QTemporaryDir &dir, const QByteArray &command)
     return path;
 }
 
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+}
+
+// Every file of a folder with a fingerprint of its bytes.
+QMap<QString, QByteArray> filesOf(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+        files.insert(
+            name, QCryptographicHash::hash(contentOf(dir.filePath(name)), QCryptographicHash::Sha1).toHex());
+    return files;
+}
+
 QString conversionError(const QString &folder, const QString &program)
 {
     return errorOf([&] { convertParadoxTablesIfNeeded(folder, program); });
@@ -56,6 +74,7 @@ private slots:
     void init();
     void cleanup();
     void convertsInAChildProcess();
+    void childNeedsNoDisplay();
     void refusedRowsAreTold();
     void leavesADictionaryAlone();
     void cancelStopsTheChild();
@@ -84,13 +103,33 @@ void TestConversion::convertsInAChildProcess()
 {
     QTemporaryDir folder;
     exportDictionary(folder.path());
+    const QMap<QString, QByteArray> before = filesOf(folder.path());
+    QCOMPARE(before.size(), 9);
     QCOMPARE(conversionError(folder.path(), QStringLiteral(ORVANEL_PROGRAM)), QString());
     QVERIFY(QFile::exists(folder.filePath("diccionario.sqlite")));
     QVERIFY(QFile::exists(folder.filePath("import-report.txt")));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite.part")));
-    QVERIFY(QFile::exists(folder.filePath("t_glifos.DB")));
+    QMap<QString, QByteArray> after = filesOf(folder.path());
+    after.remove("diccionario.sqlite");
+    after.remove("import-report.txt");
+    QCOMPARE(after, before); // the Paradox files exactly as they were, and nothing else
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestConversion::childNeedsNoDisplay()
+{
+    // A program started on a desktop passes its platform on; the child must not try to open a display.
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QTemporaryDir bin;
+    const QString program = script(bin, "echo \"$QT_QPA_PLATFORM\" > \"$2/diccionario.sqlite\"");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const QString error = conversionError(folder.path(), program);
+    qputenv("QT_QPA_PLATFORM", platform);
+    QCOMPARE(error, QString());
+    QCOMPARE(contentOf(folder.filePath("diccionario.sqlite")), QByteArray("offscreen\n"));
 }
 
 void TestConversion::refusedRowsAreTold()
@@ -187,15 +226,42 @@ void TestConversion::lateCancelKeepsTheFinishedDatabase()
 void TestConversion::failuresOfTheChild_data()
 {
     QTest::addColumn<QByteArray>("command");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("error") << QByteArray("echo 'orvanel: \"/x/t_refo.DB\" is truncated' >&2; exit 1")
-                           << "\"/x/t_refo.DB\" is truncated";
-    QTest::newRow("crash") << QByteArray(
-                                  "touch \"$2/diccionario.sqlite.part\"; echo 'stack smashing detected' >&2; "
-                                  "kill -SEGV $$")
-                           << "broke off; no dictionary database was written. stack smashing detected";
-    QTest::newRow("silent failure") << QByteArray("exit 3") << "The conversion of the Paradox tables in";
-    QTest::newRow("no program") << QByteArray() << "cannot start";
+    QTest::addColumn<QString>("expected"); // %1: the folder
+    const QByteArray noise =
+        "echo 'QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to /tmp/runtime-x' >&2\n";
+    QTest::newRow("error among other output")
+        << noise + "echo 'orvanel: \"/x/t_refo.DB\" is truncated' >&2\necho 'QFont: noise' >&2\nexit 1"
+        << "\"/x/t_refo.DB\" is truncated";
+    QTest::newRow("error on the progress channel")
+        << noise +
+               "echo '@error \"/x/t_refo.DB\" is truncated'\necho 'orvanel: \"/x/t_refo.DB\" is' >&2\nexit 1"
+        << "\"/x/t_refo.DB\" is truncated";
+    const QByteArray crash = "echo '*** stack smashing detected ***: terminated' >&2\nkill -SEGV $$";
+    QTest::newRow("crash while reading a row")
+        << "touch \"$2/diccionario.sqlite.part\"\necho '@open 0 8 t_glifos.DB'\necho '@table 0 8 2 "
+           "t_glifos.DB'\n"
+           "echo '@rows 1 2'\necho '@rows 2 2'\necho '@open 1 8 t_refo.DB'\necho '@table 1 8 5 t_refo.DB'\n"
+           "echo '@rows 1 5'\necho '@rows 2 5'\n" +
+               noise + crash
+        << "The conversion of the Paradox tables in \"%1\" broke off while reading t_refo.DB, row 3; no "
+           "dictionary database was written";
+    QTest::newRow("crash while opening a table")
+        << "echo '@open 0 8 t_glifos.DB'\necho '@table 0 8 1 t_glifos.DB'\necho '@rows 1 1'\n"
+           "echo '@open 1 8 t_refo.DB'\n" +
+               crash
+        << "The conversion of the Paradox tables in \"%1\" broke off while opening t_refo.DB; no dictionary "
+           "database was written";
+    QTest::newRow("crash after the last row")
+        << "echo '@open 7 8 t_general.db'\necho '@table 7 8 1 t_general.db'\necho '@rows 1 1'\n" + crash
+        << "The conversion of the Paradox tables in \"%1\" broke off after reading t_general.db; no "
+           "dictionary database was written";
+    QTest::newRow("crash before any table")
+        << crash
+        << "The conversion of the Paradox tables in \"%1\" broke off; no dictionary database was written";
+    QTest::newRow("silent failure") << noise + "exit 3"
+                                    << "The conversion of the Paradox tables in \"%1\" failed";
+    QTest::newRow("no program") << QByteArray()
+                                << "The conversion of the Paradox tables in \"%1\" cannot start: ";
 }
 
 void TestConversion::failuresOfTheChild()
@@ -207,7 +273,12 @@ void TestConversion::failuresOfTheChild()
     QTemporaryDir bin;
     const QString program = command.isEmpty() ? bin.filePath("missing") : script(bin, command);
     const QString error = conversionError(folder.path(), program);
-    QVERIFY2(error.contains(expected), qPrintable(error));
+    const QString whole =
+        expected.contains("%1") ? expected.arg(QDir::toNativeSeparators(folder.path())) : expected;
+    if (command.isEmpty()) // the rest is the system's own reason
+        QVERIFY2(error.startsWith(whole) && error.size() > whole.size(), qPrintable(error));
+    else
+        QCOMPARE(error, whole);
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite")));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite.part")));
 }
@@ -219,7 +290,10 @@ void TestConversion::damagedTableIsAnError()
     QFile table(folder.filePath("t_refo.DB"));
     QVERIFY(table.resize(table.size() - 100));
     const QString error = conversionError(folder.path(), QStringLiteral(ORVANEL_PROGRAM));
-    QVERIFY2(error.contains("t_refo.DB\" is truncated"), qPrintable(error));
+    QCOMPARE(error,
+             QStringLiteral("\"%1\" is truncated: its header announces 1 blocks (18432 bytes), the file "
+                            "has 18332 bytes")
+                 .arg(QDir::toNativeSeparators(folder.filePath("t_refo.DB"))));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite")));
     QVERIFY(!QFile::exists(folder.filePath("import-report.txt")));
 }

@@ -4,8 +4,10 @@
 set -euo pipefail
 cmake="$1"
 build="$2"
-prefix="$(mktemp -d)"
-trap 'rm -rf "$prefix"' EXIT
+base="$(mktemp -d)"
+trap 'rm -rf "$base"' EXIT
+# A space in the prefix, as in a home folder's name, must not split the menu entry's command.
+prefix="$base/Orvanel prefix"
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -28,7 +30,7 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desk
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $id.metainfo.xml"
 
 # The entry starts the installed program by its full path, with the installed icon.
-for line in "Exec=$prefix/bin/orvanel" "Icon=$id" "Categories=Education;Dictionary;" "Name=Orvanel"; do
+for line in "Exec=\"$prefix/bin/orvanel\"" "Icon=$id" "Categories=Education;Dictionary;" "Name=Orvanel"; do
     grep -qxF "$line" "$desktop" || fail "the desktop entry lacks the line $line"
 done
 for key in 'Comment=' 'Comment\[es\]='; do
@@ -54,4 +56,13 @@ printf 'saved' >>"$demo/diccionario.sqlite"
 rm "$demo/diccionario.sqlite"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 cmp -s "$demo/diccionario.sqlite" "$build/sample/diccionario.sqlite" || fail "a new install left no demo"
+# Quotes, a dollar sign, a backtick, a backslash and a percent sign in the program's path: inside the
+# quoted path " ` $ \ take a backslash, then every backslash is doubled as in any value of the file, and
+# % is doubled.
+desktopdir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../desktop" && pwd)"
+"$cmake" -DORVANEL_PROGRAM='/opt/a "b" `c` $d \e 100%/bin/orvanel' -DORVANEL_DESKTOP_IN="$desktopdir/$id.desktop.in" \
+    -DORVANEL_DESKTOP="$base/odd.desktop" -P "$desktopdir/DesktopEntry.cmake"
+expected='Exec="/opt/a \\"b\\" \\`c\\` \\$d \\\\e 100%%/bin/orvanel"'
+grep -qxF "$expected" "$base/odd.desktop" || fail "for an odd path the entry says $(grep '^Exec=' "$base/odd.desktop")"
+desktop-file-validate "$base/odd.desktop" || fail "desktop-file-validate rejects the entry for an odd path"
 echo "installed and checked: $prefix"

@@ -158,6 +158,12 @@ private slots:
     void cancelLeavesNoDatabase();
     void neverOverwrites();
     void exportRefusesTextsOutsideTheCodePage();
+    void exportRefusals_data();
+    void exportRefusals();
+    void exportComposesAccents();
+    void exportLeavesNoScratch();
+    void leftoverPartialDatabase();
+    void failedRenameKeepsTheOldReport();
     void commandLine();
 };
 
@@ -369,6 +375,9 @@ void TestParadox::missingTableIsLeftOut()
     const QString report = QString::fromUtf8(readAll(paradox.filePath("import-report.txt")));
     QVERIFY2(report.contains("t_refo.DB: missing; the table is left out"), qPrintable(report));
     QVERIFY2(report.contains("t_glifos.DB: 4 rows read, 4 stored, 0 refused"), qPrintable(report));
+    QVERIFY2(
+        report.endsWith("refused\nWarning: the table t_refo.DB is missing and left out of the dictionary\n"),
+        qPrintable(report));
 }
 
 void TestParadox::missingBlobFile()
@@ -534,6 +543,14 @@ void TestParadox::damagedFiles_data()
     QTest::newRow("size larger than its block")
         << "t_glifos.DB" << -1 << 2048 + 6 + 4 + 4 << QByteArray("\x00\x00\x01\x00", 4)
         << "t_glifos.MB\" is damaged: the value of row 1";
+    // t_glifos.MB: a shared block at 4096 holding the small picture of row 1 (its slot at 4096 + 12), then
+    // the block of its own of row 2's picture at 8192 (its size at 8192 + 3).
+    QTest::newRow("small value past the end of its block")
+        << "t_glifos.MB" << -1 << 4096 + 12 << QByteArray("\xff")
+        << "t_glifos.MB\" is damaged: the value of row 1 lies outside its block";
+    QTest::newRow("sizes of field and block differ")
+        << "t_glifos.MB" << -1 << 8192 + 3 << QByteArray("\x10\x00\x00\x00", 4)
+        << "t_glifos.MB\" is damaged: the value of row 2 has 4862 bytes by its field and 16 by its block";
     QTest::newRow("wrong file type") << "t_usuarios.DB" << -1 << 4 << QByteArray("\x09")
                                      << "t_usuarios.DB\" is not a Paradox table";
     QTest::newRow("wrong version") << "t_usuarios.DB" << -1 << 0x39 << QByteArray("\x63")
@@ -629,10 +646,135 @@ void TestParadox::exportRefusesTextsOutsideTheCodePage()
     QTemporaryDir target;
     const QString error =
         paradoxError([&] { ParadoxExport::exportFolder(dictionary.folder(), target.path()); });
-    QCOMPARE(error,
-             QStringLiteral("t_refo, row 3: the text of Des_refo holds the character U+014b, which code "
-                            "page 1252 cannot hold"));
+    QCOMPARE(error, QStringLiteral(
+                        "t_refo, row 3 (Id_glifo 3): the text of Des_refo holds the character U+014B, which "
+                        "code page 1252 cannot hold"));
     QVERIFY(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void TestParadox::exportRefusals_data()
+{
+    QTest::addColumn<QString>("sql"); // changes the small dictionary with one bound value
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("outside the basic plane")
+        << "UPDATE t_attributes SET Attribute = ?" << QVariant(QString::fromUtf8("línea 😀"))
+        << "t_attributes, row 1 (Id_usuario 1, Id_attribute 1): the text of Attribute holds the character "
+           "U+1F600, which code page 1252 cannot hold";
+    QTest::newRow("wider than its field")
+        << "UPDATE t_glifos SET Th_num = ? WHERE Id_glifo = 2" << QVariant(QString(101, 'x'))
+        << "t_glifos, row 2 (Id_glifo 2): the text of Th_num is 101 characters wide, the field holds 100";
+    QTest::newRow("wide by its accents")
+        << "UPDATE t_refo SET Des_refo = ?" << QVariant(QString::fromUtf8("ba") + QString(254, QChar(0xE9)))
+        << "t_refo, row 1 (Id_glifo 1): the text of Des_refo is 256 characters "
+           "wide, the field holds 255";
+    QTest::newRow("not a number") << "UPDATE t_traduccion SET Num_traduccion = ?" << QVariant("many")
+                                  << "t_traduccion, row 1 (Id_glifo 1): Num_traduccion holds \"many\", not a "
+                                     "32-bit integer";
+    QTest::newRow("no glyph number") << "UPDATE t_refo SET Des_refo = ?, Id_glifo = NULL"
+                                     << QVariant(QString::fromUtf8("ŋa"))
+                                     << "t_refo, row 1 (Id_glifo empty): the text of Des_refo holds the "
+                                        "character U+014B, which code page 1252 cannot hold";
+}
+
+void TestParadox::exportRefusals()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    TestDictionary dictionary;
+    fillSmallDictionary(dictionary);
+    dictionary.exec(sql, {value});
+    dictionary.disconnect();
+    QTemporaryDir target;
+    const QString error =
+        paradoxError([&] { ParadoxExport::exportFolder(dictionary.folder(), target.filePath("new/out")); });
+    QCOMPARE(error, expected);
+    // The folders the export created go again.
+    QVERIFY(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void TestParadox::exportComposesAccents()
+{
+    // Accents typed as combining marks, as some keyboards and programs do: one character each in the code
+    // page.
+    TestDictionary dictionary;
+    fillSmallDictionary(dictionary);
+    dictionary.exec("UPDATE t_refo SET Des_refo = ?", {QString::fromUtf16(u"e\u0301").repeated(255)});
+    dictionary.exec("UPDATE t_usuarios SET Usuario = ?", {QString::fromUtf16(u"Sen\u0303or")});
+    dictionary.disconnect();
+    QTemporaryDir paradox;
+    ParadoxExport::exportFolder(dictionary.folder(), paradox.path());
+    ParadoxImport::importFolder(paradox.path());
+    const QString database = paradox.filePath("diccionario.sqlite");
+    QCOMPARE(rowsOf(database, "t_refo")[0][1].toString(), QString(255, QChar(0xE9)));
+    QCOMPARE(rowsOf(database, "t_usuarios")[0][1].toString(), QString::fromUtf8("Señor"));
+}
+
+void TestParadox::exportLeavesNoScratch()
+{
+    TestDictionary dictionary;
+    fillSmallDictionary(dictionary);
+    dictionary.disconnect();
+    // An export killed halfway left its hidden working folder behind; the next one clears it away.
+    QTemporaryDir target;
+    const QString stale = target.filePath(".paradox-export-aB12cD");
+    QVERIFY(QDir().mkpath(stale));
+    writeAll(stale + "/t_glifos.DB", "half");
+    ParadoxExport::exportFolder(dictionary.folder(), target.path());
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"t_attributes.db", "t_distinction.db", "t_general.db", "t_glifos.DB", "t_glifos.MB",
+                          "t_refo.DB", "t_traduccion.DB", "t_transcripcion.db", "t_usuarios.DB"}));
+}
+
+void TestParadox::leftoverPartialDatabase()
+{
+    // A conversion killed halfway left its unfinished file; the next one starts afresh.
+    QTemporaryDir paradox;
+    exportSmallDictionary(paradox.path());
+    writeAll(paradox.filePath("diccionario.sqlite.part"), "SQLite format 3 and then nothing");
+    writeAll(paradox.filePath("diccionario.sqlite.part-journal"), "journal");
+    ParadoxImport::importFolder(paradox.path());
+    QCOMPARE(rowsOf(paradox.filePath("diccionario.sqlite"), "t_glifos").size(), 4);
+    QVERIFY(!QFile::exists(paradox.filePath("diccionario.sqlite.part")));
+    QVERIFY(!QFile::exists(paradox.filePath("diccionario.sqlite.part-journal")));
+}
+
+namespace {
+
+// Puts a database in place while the conversion runs, as another program could.
+class CompetingObserver : public ImportObserver
+{
+public:
+    explicit CompetingObserver(QString database) : m_database(std::move(database)) {}
+    void tableStarted(const QString &, int, int, int) override {}
+    void rowsRead(int, int) override
+    {
+        if (!QFile::exists(m_database))
+            writeAll(m_database, "theirs");
+    }
+    bool cancelled() override { return false; }
+
+private:
+    QString m_database;
+};
+
+} // namespace
+
+void TestParadox::failedRenameKeepsTheOldReport()
+{
+    QTemporaryDir paradox;
+    exportSmallDictionary(paradox.path());
+    writeAll(paradox.filePath("import-report.txt"), "the report of an earlier conversion");
+    CompetingObserver observer(paradox.filePath("diccionario.sqlite"));
+    const QString error = paradoxError([&] { ParadoxImport::importFolder(paradox.path(), &observer); });
+    QCOMPARE(error,
+             QStringLiteral("\"%1\" cannot be put in place")
+                 .arg(QDir::toNativeSeparators(QDir(paradox.path()).absoluteFilePath("diccionario.sqlite"))));
+    QCOMPARE(readAll(paradox.filePath("import-report.txt")),
+             QByteArray("the report of an earlier conversion"));
+    QCOMPARE(readAll(paradox.filePath("diccionario.sqlite")), QByteArray("theirs"));
+    QVERIFY(!QFile::exists(paradox.filePath("diccionario.sqlite.part")));
 }
 
 void TestParadox::commandLine()
@@ -675,9 +817,25 @@ void TestParadox::commandLine()
         if (line.startsWith('@'))
             lines.append(line);
     }
-    QCOMPARE(lines.mid(0, 3), (QStringList{"@table 0 8 4 t_glifos.DB", "@rows 1 4", "@rows 2 4"}));
+    QCOMPARE(lines.mid(0, 4),
+             (QStringList{"@open 0 8 t_glifos.DB", "@table 0 8 4 t_glifos.DB", "@rows 1 4", "@rows 2 4"}));
     QVERIFY2(lines.contains("@table 7 8 1 t_general.db"), qPrintable(lines.join('\n')));
     QCOMPARE(lines.last(), QStringLiteral("@summary 11 0"));
+
+    // Missing tables are left out, and the run says so.
+    QTemporaryDir partial;
+    exportSmallDictionary(partial.path());
+    QVERIFY(QFile::remove(partial.filePath("t_refo.DB")));
+    QVERIFY(QFile::remove(partial.filePath("t_usuarios.DB")));
+    program.start(QStringLiteral(ORVANEL_PROGRAM), {"--import-paradox", partial.path()});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    const QStringList errors = QString::fromUtf8(program.readAllStandardError()).split('\n');
+    QVERIFY2(
+        errors.contains("orvanel: warning: the tables t_refo.DB, t_usuarios.DB are missing and left out of "
+                        "the dictionary"),
+        qPrintable(errors.join('\n')));
+    QVERIFY(QFile::exists(partial.filePath("diccionario.sqlite")));
 
     QTemporaryDir exported;
     program.start(QStringLiteral(ORVANEL_PROGRAM),
