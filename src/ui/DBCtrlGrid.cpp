@@ -154,21 +154,19 @@ void DBCtrlGrid::refresh()
     for (int i = 0; i < visible; ++i) {
         const Panel &panel = m_panels.at(i);
         const int row = m_top + i;
-        QImage image;
+        QByteArray bytes;
         QString text;
         if (dataset && row < rows) {
             try {
-                const QByteArray bytes = dataset->pictureAt(row, pictureField);
-                if (!bytes.isEmpty())
-                    image = m_decoder(bytes);
+                bytes = dataset->pictureAt(row, pictureField);
                 text = FieldValue::toText(dataset->valueAt(row, textField));
             } catch (...) {
-                image = QImage(); // the panel shows nothing of a row it cannot read
+                bytes.clear(); // the panel shows nothing of a row it cannot read
                 text.clear();
                 showCaughtErrorLater();
             }
         }
-        panel.picture->setImage(image);
+        panel.picture->setPicture(bytes, m_decoder);
         panel.memo->setPlainText(text);
         panel.frame->setVisible(dataset && row < rows);
         panel.frame->setBackgroundRole(row == current ? QPalette::Highlight : QPalette::Base);
