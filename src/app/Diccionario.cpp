@@ -17,6 +17,7 @@
 #include "Messages.h"
 #include "PictureDecoder.h"
 #include "RadioGroup.h"
+#include "StockIcon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,7 +130,7 @@ void TFR_principal::buildForm()
         {BitBtn5, QStyle::SP_DialogApplyButton},    {BitBtn6, QStyle::SP_DialogResetButton},
         {BitBtn1, QStyle::SP_MessageBoxQuestion}};
     for (const auto &[button, icon] : icons)
-        button->setIcon(QApplication::style()->standardIcon(icon));
+        button->setIcon(stockIcon(icon));
     CB1->setCompleter(nullptr); // the text is what the user typed, never completed for them
     DBGrid1->setColumns({{QStringLiteral("No."), QStringLiteral("No."), 28},
                          {QStringLiteral("Th_num"), QStringLiteral("THOMPSON NUMBERS"), 131},

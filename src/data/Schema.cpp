@@ -5,6 +5,8 @@
 #include "SqlText.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace Schema {
@@ -79,29 +81,44 @@ const QList<IndexDef> &indexes()
 
 int addMissingIndexes(Connection &connection)
 {
+    // What the file holds, read in two statements: every object's name, and every index's columns.
+    QSet<QString> tables;
+    QSet<QString> names;
+    QSqlQuery objects = connection.exec(QStringLiteral("SELECT type, name FROM sqlite_master"));
+    while (objects.next()) {
+        const QString name = objects.value(1).toString().toLower();
+        names.insert(name);
+        if (objects.value(0).toString() == QLatin1String("table"))
+            tables.insert(name);
+    }
+    QHash<QString, QList<QStringList>> indexesOf; // by table; each index's columns in order
+    QSqlQuery columns = connection.exec(
+        QStringLiteral("SELECT m.tbl_name, m.name, i.name FROM sqlite_master AS m, "
+                       "pragma_index_info(m.name) AS i WHERE m.type = 'index' ORDER BY m.name, i.seqno"));
+    QString previous;
+    while (columns.next()) {
+        QList<QStringList> &onTable = indexesOf[columns.value(0).toString().toLower()];
+        const QString index = columns.value(1).toString();
+        if (onTable.isEmpty() || index != previous)
+            onTable.append(QStringList());
+        onTable.last().append(columns.value(2).toString().toLower());
+        previous = index;
+    }
+
     QList<const IndexDef *> missing;
     for (const IndexDef &index : indexes()) {
-        QSqlQuery table = connection.exec(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-            {index.table});
-        if (!table.next())
+        const QString table = index.table.toLower();
+        if (!tables.contains(table))
             continue;
         bool covered = false;
-        QSqlQuery list =
-            connection.exec(QStringLiteral("SELECT name FROM pragma_index_list(?)"), {index.table});
-        while (!covered && list.next()) {
-            QSqlQuery info = connection.exec(
-                QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {list.value(0)});
-            QStringList columns;
-            while (info.next())
-                columns.append(info.value(0).toString().toLower());
-            covered = columns.size() >= index.columns.size();
+        for (const QStringList &present : std::as_const(indexesOf[table])) {
+            covered = present.size() >= index.columns.size();
             for (qsizetype c = 0; covered && c < index.columns.size(); ++c)
-                covered = columns.at(c) == index.columns.at(c).toLower();
+                covered = present.at(c) == index.columns.at(c).toLower();
+            if (covered)
+                break;
         }
-        QSqlQuery named = connection.exec(
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {index.name});
-        if (!covered && !named.next())
+        if (!covered && !names.contains(index.name.toLower()))
             missing.append(&index);
     }
     if (missing.isEmpty())

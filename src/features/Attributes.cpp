@@ -6,6 +6,7 @@
 #include "FeatureLines.h"
 #include "FeatureSetMessages.h"
 #include "Guard.h"
+#include "StockIcon.h"
 
 #include <QShowEvent>
 #include <QStyle>
@@ -37,7 +38,7 @@ public:
 TFRM_attributes::TFRM_attributes(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    BitBtn1->setIcon(stockIcon(QStyle::SP_DialogApplyButton));
     // A button of the kind All: the dialog ends once its click is handled, whatever the handler did.
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         runGuarded([this] { BitBtn1Click(); });

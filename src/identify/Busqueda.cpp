@@ -10,6 +10,7 @@
 #include "Identification.h"
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
+#include "StockIcon.h"
 
 #include <QLineEdit>
 #include <QShowEvent>
@@ -45,7 +46,7 @@ TFRM_Busqueda::TFRM_Busqueda(QWidget *parent) : QDialog(parent), m_ui(std::make_
     CheckHechos = m_ui->CheckHechos;
     RichEdit1 = m_ui->RichEdit1;
 
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BitBtn1->setIcon(stockIcon(QStyle::SP_DialogHelpButton));
     // A button of the kind Help carries no result: the window stays unless Search closes it.
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
 }

@@ -9,6 +9,7 @@
 #include "Identification.h"
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
+#include "StockIcon.h"
 
 #include <QShowEvent>
 #include <QStyle>
@@ -41,7 +42,7 @@ THechos_Ini::THechos_Ini(QWidget *parent) : QDialog(parent), m_ui(std::make_uniq
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit2->setMaxLength(std::numeric_limits<int>::max());
 
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    BitBtn1->setIcon(stockIcon(QStyle::SP_DialogApplyButton));
     // A button of the kind All: the window ends once the click is handled, whatever the handler did.
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         runGuarded([this] { BitBtn1Click(); });

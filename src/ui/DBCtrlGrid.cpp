@@ -149,29 +149,43 @@ void DBCtrlGrid::refresh()
     m_scrollBar->setEnabled(rows > 1);
     m_following = false;
 
+    for (int i = 0; i < visible; ++i) {
+        const Panel &panel = m_panels.at(i);
+        const int row = m_top + i;
+        panel.frame->setVisible(dataset && row < rows);
+        panel.frame->setBackgroundRole(row == current ? QPalette::Highlight : QPalette::Base);
+    }
+    // On a page not shown of a shown window the panels' rows are read once the page is shown.
+    m_panelsStale = !isVisible() && window()->isVisible();
+    if (!m_panelsStale)
+        fillPanels();
+}
+
+void DBCtrlGrid::fillPanels()
+{
+    m_panelsStale = false;
+    Dataset *dataset = m_link->openDataset();
+    const int visible = int(m_panels.size());
+    const int rows = dataset ? dataset->rowsKnown(m_top + visible) : 0;
     const int pictureField = m_link->fieldIndex(m_pictureField);
     const int textField = m_link->fieldIndex(m_textField);
     for (int i = 0; i < visible; ++i) {
         const Panel &panel = m_panels.at(i);
         const int row = m_top + i;
-        QImage image;
+        QByteArray bytes;
         QString text;
         if (dataset && row < rows) {
             try {
-                const QByteArray bytes = dataset->pictureAt(row, pictureField);
-                if (!bytes.isEmpty())
-                    image = m_decoder(bytes);
+                bytes = dataset->pictureAt(row, pictureField);
                 text = FieldValue::toText(dataset->valueAt(row, textField));
             } catch (...) {
-                image = QImage(); // the panel shows nothing of a row it cannot read
+                bytes.clear(); // the panel shows nothing of a row it cannot read
                 text.clear();
                 showCaughtErrorLater();
             }
         }
-        panel.picture->setImage(image);
+        panel.picture->setPicture(bytes, m_decoder);
         panel.memo->setPlainText(text);
-        panel.frame->setVisible(dataset && row < rows);
-        panel.frame->setBackgroundRole(row == current ? QPalette::Highlight : QPalette::Base);
     }
 }
 
@@ -207,6 +221,13 @@ bool DBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void DBCtrlGrid::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_panelsStale)
+        fillPanels();
 }
 
 void DBCtrlGrid::wheelEvent(QWheelEvent *event)

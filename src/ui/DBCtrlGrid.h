@@ -53,12 +53,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void dataChanged();
     void refresh();
+    void fillPanels();
     void moveTo(int row);
     void reshapePanels();
     void shapePanel(const Panel &panel) const;
@@ -77,4 +79,5 @@ private:
     QString m_memoName;
     int m_top = 0;
     bool m_following = false;
+    bool m_panelsStale = false;
 };

@@ -15,8 +15,34 @@ PictureView::PictureView(QWidget *parent) : QLabel(parent)
 
 void PictureView::setImage(const QImage &image)
 {
+    m_pending.clear();
+    m_decoder = nullptr;
     m_image = image;
     rescale();
+}
+
+void PictureView::setPicture(const QByteArray &bytes, const PictureDecoderFunction &decoder)
+{
+    m_image = QImage();
+    m_pending = bytes;
+    m_decoder = bytes.isEmpty() ? nullptr : decoder;
+    rescale();
+}
+
+const QImage &PictureView::image() const
+{
+    if (m_decoder) {
+        const PictureDecoderFunction decoder = std::move(m_decoder);
+        m_decoder = nullptr;
+        try {
+            m_image = decoder(m_pending);
+        } catch (...) {
+            m_image = QImage(); // bytes that are no readable picture show nothing
+            showCaughtErrorLater();
+        }
+        m_pending.clear();
+    }
+    return m_image;
 }
 
 void PictureView::resizeEvent(QResizeEvent *event)
@@ -25,9 +51,25 @@ void PictureView::resizeEvent(QResizeEvent *event)
     rescale();
 }
 
+void PictureView::paintEvent(QPaintEvent *event)
+{
+    if (m_stale)
+        scaleNow();
+    QLabel::paintEvent(event);
+}
+
 void PictureView::rescale()
 {
-    if (m_image.isNull()) {
+    if (isVisible())
+        scaleNow();
+    else
+        m_stale = true;
+}
+
+void PictureView::scaleNow()
+{
+    m_stale = false;
+    if (image().isNull()) {
         clear();
         return;
     }
@@ -56,15 +98,13 @@ void DBImage::setDecoder(PictureDecoderFunction decoder)
 
 void DBImage::refresh()
 {
-    QImage image;
+    QByteArray bytes;
     if (Dataset *dataset = m_link->openDataset()) {
         try {
-            const QByteArray bytes = dataset->pictureAt(dataset->currentRow(), m_link->fieldIndex(m_field));
-            if (!bytes.isEmpty())
-                image = m_decoder(bytes);
+            bytes = dataset->pictureAt(dataset->currentRow(), m_link->fieldIndex(m_field));
         } catch (...) {
             showCaughtErrorLater(); // shown once the move that brought it here is done
         }
     }
-    setImage(image);
+    setPicture(bytes, m_decoder);
 }

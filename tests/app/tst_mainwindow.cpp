@@ -1,6 +1,9 @@
 #include "MainWindowFixture.h"
 
+#include "DBCtrlGrid.h"
 #include "DBGrid.h"
+#include "DBImage.h"
+#include "Informacion.h"
 #include "Messages.h"
 #include "RadioGroup.h"
 #include "TestDictionary.h"
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,6 +74,7 @@ private slots:
     void messagesFollowTheLanguageOfTheMoment();
     void clickingTheChosenItemRunsNothing();
     void commandLine();
+    void hiddenViewsShowTheirRowsOnceShown();
     void startUpWithoutAScreen_data();
     void startUpWithoutAScreen();
 };
@@ -487,6 +492,38 @@ void TestMainWindow::messagesFollowTheLanguageOfTheMoment()
     QCOMPARE(program.dialogs.shown().at(0).text, QStringLiteral("El registro fue guardado"));
     QCOMPARE(program.dialogs.shown().at(0).caption, QStringLiteral("Guardar"));
     QCOMPARE(program.dialogs.shown().at(1).text, QStringLiteral("The register was stored"));
+}
+
+// The Pictures page and the detail window are hidden at start; what they show once shown is the rows their
+// cursors reached meanwhile.
+void TestMainWindow::hiddenViewsShowTheirRowsOnceShown()
+{
+    MainWindowFixture program(QStringLiteral(ORVANEL_DEMO_DIR));
+    TFR_principal &w = program.window();
+    QVERIFY(!w.DBCtrlGrid1->isVisible());
+    Query &gallery = program.dm().Query_General;
+    for (int i = 0; i < 3; ++i)
+        gallery.next(); // the fourth row: the panels scroll by one
+    const auto shown = [&] {
+        QStringList lines;
+        for (const DBCtrlGrid::Panel &panel : w.DBCtrlGrid1->panels()) {
+            lines.append(panel.memo->toPlainText().section(QLatin1Char(' '), 0, 0));
+            if (panel.picture->image().isNull())
+                lines.last() += QStringLiteral(" without a picture");
+        }
+        return lines;
+    };
+    w.PageControl1->setCurrentIndex(1);
+    QVERIFY(w.DBCtrlGrid1->isVisible());
+    QCOMPARE(shown(), (QStringList{"T12", "T23", "T24"}));
+    QCOMPARE(w.DBCtrlGrid1->panels().at(2).frame->backgroundRole(), QPalette::Highlight);
+    gallery.next();
+    QCOMPARE(shown(), (QStringList{"T23", "T24", "T25"}));
+
+    // The detail window, never shown, still has the current glyph's picture.
+    QVERIFY(!FR_INFORMATION->isVisible());
+    QVERIFY(!FR_INFORMATION->DBImage1->image().isNull());
+    QCOMPARE(program.dialogs.errors().size(), 0);
 }
 
 void TestMainWindow::commandLine()
