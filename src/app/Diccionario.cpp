@@ -426,10 +426,16 @@ void TFR_principal::BitBtn2Click()
     const Dialogs::WaitCursor wait = dialogs().wait();
     // With no glyph listed there is nothing to store the features of.
     const bool noGlyph = !DM1->QueryDM.isOpen() || DM1->QueryDM.isEmpty();
-    if (LB2->count() == 0 || noGlyph)
+    if (LB2->count() == 0 || noGlyph) {
         showMessage(MainMessages::NoData);
-    else
+        return;
+    }
+    try {
         StoreGlyphFeatures(currentGlyph(), name);
+    } catch (...) {
+        FeaturesModified = 1; // nothing was stored: the next move asks again, or stores again
+        throw;
+    }
 }
 
 void TFR_principal::StoreGlyphFeatures(qint32 glyph, const QString &name)
