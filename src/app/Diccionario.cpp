@@ -131,7 +131,7 @@ void TFR_principal::buildForm()
     for (const auto &[button, icon] : icons)
         button->setIcon(QApplication::style()->standardIcon(icon));
     CB1->setCompleter(nullptr); // the text is what the user typed, never completed for them
-    DBGrid1->setColumns({{QStringLiteral("No."), QStringLiteral("No."), 28},
+    DBGrid1->setColumns({{QStringLiteral("No."), QStringLiteral("No."), 28, true},
                          {QStringLiteral("Th_num"), QStringLiteral("THOMPSON NUMBERS"), 131},
                          {QStringLiteral("Des_refo"), QStringLiteral("PHONETIC REFERENCE"), 147},
                          {QStringLiteral("Des_transcripcion"), QStringLiteral("TRANSCRIPTION"), 154},
