@@ -1,12 +1,14 @@
 // A grid over many more rows than it shows: it reads the rows it paints, grows as the view scrolls, and
 // follows the cursor to rows not read before.
 #include "Connection.h"
+#include "DBCtrlGrid.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
 #include "DataSource.h"
 #include "Query.h"
 
 #include <QEnterEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QStyle>
@@ -66,6 +68,28 @@ bool lastRowShown(DBGrid &grid, int row)
     return grid.visualRect(grid.model()->index(row, 0)).intersects(grid.viewport()->rect());
 }
 
+// The pointer comes to the scroll bar, takes its handle and drags it past the bottom.
+void dragToTheEnd(QScrollBar *bar)
+{
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), bar->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(bar, &enter);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    option.subControls = QStyle::SC_All;
+    const QRect handle =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint below(handle.center().x(), bar->height() + 50);
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+    QTest::mouseMove(bar, below);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, below);
+}
+
 } // namespace
 
 class TestLargeGrid : public QObject
@@ -77,6 +101,7 @@ private slots:
     void navigatorKnowsTheLastRow();
     void ctrlEndGoesToTheLastRow();
     void scrollBarEndIsTheLastRow();
+    void galleryScrollBarEndIsTheLastRow();
     void numberColumnFitsTheDigits_data();
     void numberColumnFitsTheDigits();
 };
@@ -178,27 +203,33 @@ void TestLargeGrid::scrollBarEndIsTheLastRow()
     QScrollBar *bar = grid.verticalScrollBar();
     QVERIFY(bar->isVisible());
 
-    // The pointer comes to the scroll bar, takes its handle and drags it to the bottom.
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), bar->mapToGlobal(QPointF(2, 2)));
-    QCoreApplication::sendEvent(bar, &enter);
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = option.sliderValue = bar->value();
-    option.pageStep = bar->pageStep();
-    option.singleStep = bar->singleStep();
-    option.subControls = QStyle::SC_All;
-    const QRect handle =
-        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-    QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
-    QTest::mouseMove(bar, QPoint(handle.center().x(), bar->height() + 50));
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(handle.center().x(), bar->height() + 50));
+    dragToTheEnd(bar);
     QCOMPARE(bar->value(), bar->maximum());
     QCOMPARE(grid.model()->rowCount(), kRows);
     QVERIFY(lastRowShown(grid, 2999));
     QCOMPARE(grid.model()->index(2999, 0).data().toString(), QStringLiteral("row 3000"));
+}
+
+void TestLargeGrid::galleryScrollBarEndIsTheLastRow()
+{
+    ManyRows rows;
+    rows.query.close();
+    rows.query.setSql({QStringLiteral("SELECT id, name, NULL AS pic FROM items ORDER BY id")});
+    rows.query.open();
+    DBCtrlGrid gallery;
+    gallery.setRowCount(3);
+    gallery.resize(500, 400);
+    gallery.setDataSource(&rows.source, QStringLiteral("pic"), QStringLiteral("name"));
+    gallery.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+    QScrollBar *bar = gallery.findChild<QScrollBar *>();
+    QVERIFY(bar);
+    QVERIFY(bar->maximum() < kRows - 1); // only the rows read so far
+
+    dragToTheEnd(bar);
+    QCOMPARE(bar->maximum(), kRows - 1);
+    QCOMPARE(rows.query.recNo(), kRows);
+    QCOMPARE(gallery.panels().last().memo->toPlainText(), QStringLiteral("row 3000"));
 }
 
 void TestLargeGrid::numberColumnFitsTheDigits_data()
