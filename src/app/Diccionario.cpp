@@ -132,7 +132,7 @@ void TFR_principal::buildForm()
     for (const auto &[button, icon] : icons)
         button->setIcon(stockIcon(icon));
     CB1->setCompleter(nullptr); // the text is what the user typed, never completed for them
-    DBGrid1->setColumns({{QStringLiteral("No."), QStringLiteral("No."), 28},
+    DBGrid1->setColumns({{QStringLiteral("No."), QStringLiteral("No."), 28, true},
                          {QStringLiteral("Th_num"), QStringLiteral("THOMPSON NUMBERS"), 131},
                          {QStringLiteral("Des_refo"), QStringLiteral("PHONETIC REFERENCE"), 147},
                          {QStringLiteral("Des_transcripcion"), QStringLiteral("TRANSCRIPTION"), 154},
@@ -427,10 +427,16 @@ void TFR_principal::BitBtn2Click()
     const Dialogs::WaitCursor wait = dialogs().wait();
     // With no glyph listed there is nothing to store the features of.
     const bool noGlyph = !DM1->QueryDM.isOpen() || DM1->QueryDM.isEmpty();
-    if (LB2->count() == 0 || noGlyph)
+    if (LB2->count() == 0 || noGlyph) {
         showMessage(MainMessages::NoData);
-    else
+        return;
+    }
+    try {
         StoreGlyphFeatures(currentGlyph(), name);
+    } catch (...) {
+        FeaturesModified = 1; // nothing was stored: the next move asks again, or stores again
+        throw;
+    }
 }
 
 void TFR_principal::StoreGlyphFeatures(qint32 glyph, const QString &name)

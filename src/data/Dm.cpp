@@ -52,6 +52,23 @@ FieldDef calculated(FieldDef def)
     return def;
 }
 
+// The file cannot be written at the moment: read-only, locked by another program, a full or failing disk.
+bool cannotWriteNow(const DatabaseError &error)
+{
+    constexpr int perm = 3, busy = 5, locked = 6, readOnly = 8, ioError = 10, full = 13;
+    switch (error.nativeCode() & 0xff) {
+    case perm:
+    case busy:
+    case locked:
+    case readOnly:
+    case ioError:
+    case full:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
@@ -112,16 +129,26 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
     QSqlQuery found = DTB_DICCIONARIO.exec(
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (%1)")
             .arg(quotedNames.join(QLatin1Char(','))));
-    if (!found.next() || found.value(0).toInt() == 0) {
+    const bool holdsTables = found.next() && found.value(0).toInt() > 0;
+    // A statement still being read would keep the engine from waiting out another program's lock.
+    found.finish();
+    if (!holdsTables) {
         DTB_DICCIONARIO.close();
         throw DatabaseError(
             QStringLiteral("\"%1\" is not a dictionary database: it holds none of the tables %2")
                 .arg(QDir::toNativeSeparators(file), Schema::tableNames().join(QStringLiteral(", "))));
     }
     // A dictionary made by another tool may lack the indexes the lookups rely on; they change no data. One
-    // that cannot be written is used as it is.
-    if (QFileInfo(file).isWritable() && QFileInfo(dir.absolutePath()).isWritable())
-        Schema::addMissingIndexes(DTB_DICCIONARIO);
+    // that cannot be written now (read-only, or another program writing it) is used as it is.
+    if (QFileInfo(file).isWritable() && QFileInfo(dir.absolutePath()).isWritable()) {
+        try {
+            Schema::addMissingIndexes(DTB_DICCIONARIO);
+        } catch (const DatabaseError &error) {
+            // Nothing was added (the transaction rolled back); any other fault is the dictionary's own.
+            if (!cannotWriteNow(error))
+                throw;
+        }
+    }
 }
 
 TDM1::~TDM1()

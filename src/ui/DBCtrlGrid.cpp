@@ -25,6 +25,8 @@ DBCtrlGrid::DBCtrlGrid(QWidget *parent)
     m_column->setSpacing(2);
     outer->addLayout(m_column, 1);
     outer->addWidget(m_scrollBar);
+    // The scroll bar spans every row once the pointer reaches it, so its end is the last row.
+    m_scrollBar->installEventFilter(this);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_following)
             moveTo(value);
@@ -133,7 +135,8 @@ void DBCtrlGrid::refresh()
     Dataset *dataset = m_link->openDataset();
     const int current = dataset ? dataset->currentRow() : -1;
     const int visible = int(m_panels.size());
-    // The rows as far as read, a page beyond the panels; the scroll bar grows as the cursor goes on.
+    // The rows as far as read, a page beyond the panels, or all of them once counted; until then the
+    // scroll bar grows as the cursor goes on.
     const int rows = dataset ? dataset->rowsKnown(std::max(current, m_top) + 2 * visible + 1) : 0;
     if (current >= 0) {
         if (current < m_top)
@@ -200,6 +203,14 @@ void DBCtrlGrid::moveTo(int row)
 
 bool DBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scrollBar &&
+        (event->type() == QEvent::Enter || event->type() == QEvent::MouseButtonPress)) {
+        Dataset *dataset = m_link->openDataset();
+        if (dataset && !dataset->allRowsKnown()) {
+            runGuarded([&] { dataset->recordCount(); });
+            refresh();
+        }
+    }
     if (event->type() == QEvent::Resize) {
         // Panels share the height; the picture is as large a square as its panel allows.
         for (const Panel &p : std::as_const(m_panels)) {

@@ -4,7 +4,10 @@
 #include "Dataset.h"
 #include "Guard.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 
 DatasetModel::DatasetModel(DataLink *link, QObject *parent) : QAbstractTableModel(parent), m_link(link) {}
 
@@ -67,6 +70,16 @@ void DatasetModel::reach(int rows)
     endInsertRows();
 }
 
+void DatasetModel::reachAll()
+{
+    Dataset *dataset = m_link->openDataset();
+    if (!dataset || dataset->allRowsKnown())
+        return;
+    int rows = m_rows;
+    runGuarded([&] { rows = dataset->recordCount(); });
+    reach(rows);
+}
+
 int DatasetModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
@@ -118,7 +131,13 @@ DBGrid::DBGrid(QWidget *parent)
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] { userDoubleClicked(); });
     connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
             [this] { userDoubleClicked(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showCurrentRow(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        fitRecordNumbers();
+        showCurrentRow();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { fitRecordNumbers(); });
+    // The scroll bar spans every row once the pointer reaches it, so its end is the last row.
+    verticalScrollBar()->installEventFilter(this);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 // The move runs after the view has finished its own click or key handling, so a question
@@ -140,11 +159,13 @@ void DBGrid::setDataSource(DataSource *source)
 
 void DBGrid::setColumns(const QList<GridColumn> &columns)
 {
+    m_columns = columns;
     m_model->setColumns(columns);
     for (int i = 0; i < columns.size(); ++i) {
         setColumnWidth(i, columns.at(i).width);
         fitTitle(i);
     }
+    fitRecordNumbers();
 }
 
 void DBGrid::setColumnTitle(int column, const QString &title)
@@ -159,6 +180,21 @@ void DBGrid::fitTitle(int column)
     const int needed = horizontalHeader()->fontMetrics().horizontalAdvance(columnTitle(column)) + 14;
     if (columnWidth(column) < needed)
         setColumnWidth(column, needed);
+}
+
+void DBGrid::fitRecordNumbers()
+{
+    // The highest number shown is the number of rows; a cell keeps the style's text margins either side.
+    const int digits = int(QString::number(m_model->rowCount()).size());
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, fontMetrics().horizontalAdvance(QLatin1Char(c)));
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int needed = digits * digit + 2 * margin + 2;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).recordNumbers && columnWidth(i) < needed)
+            setColumnWidth(i, needed);
+    }
 }
 
 QString DBGrid::columnTitle(int column) const
@@ -181,6 +217,25 @@ void DBGrid::showCurrentRow()
         selectionModel()->clear();
     }
     m_following = false;
+}
+
+QModelIndex DBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // Ctrl+End goes to the last row of the dataset, not of the rows read so far.
+    if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier))
+        m_model->reachAll();
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+bool DBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // On the way to the scroll bar, so that a press on its handle lands on the handle as drawn.
+    const bool reaching = event->type() == QEvent::Enter || event->type() == QEvent::MouseButtonPress;
+    if (watched == verticalScrollBar() && reaching) {
+        m_model->reachAll();
+        updateGeometries(); // the new range before the scroll bar handles the press
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)

@@ -11,6 +11,8 @@ struct GridColumn
     QString field;
     QString title;
     int width = 100;
+    // The column shows record numbers: it widens to fit the digits of the highest row number.
+    bool recordNumbers = false;
 };
 
 // The rows of a data source's dataset as a table; reading a row never moves the cursor.
@@ -32,6 +34,8 @@ public:
     void fetchMore(const QModelIndex &parent) override;
     // Makes the model reach at least that many rows, when the dataset has them.
     void reach(int rows);
+    // Makes the model hold every row, counted by the engine; the rows themselves are read when shown.
+    void reachAll();
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -63,16 +67,20 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showCurrentRow();
     void userMovedTo(int row);
     void fitTitle(int column);
+    void fitRecordNumbers();
     void applyPendingMove();
     void userDoubleClicked();
 
     DataLink *m_link;
     DatasetModel *m_model;
+    QList<GridColumn> m_columns;
     bool m_following = false;
     int m_pendingRow = -1; // the row the user chose, moved to once the view's own handling is done
 };

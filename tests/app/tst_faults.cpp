@@ -212,6 +212,8 @@ private slots:
     void readOnlyDictionaryShowsEverythingAndKeepsTheEdits_data();
     void readOnlyDictionaryShowsEverythingAndKeepsTheEdits();
     void readOnlyBeforeAMoveKeepsTheGlyphAndTheEdits();
+    void failedSaveLeavesTheEditsPending_data();
+    void failedSaveLeavesTheEditsPending();
     void anotherProgramsLockIsNamed_data();
     void anotherProgramsLockIsNamed();
     void aShortLockIsWaitedFor();
@@ -435,6 +437,49 @@ void TestFaults::readOnlyBeforeAMoveKeepsTheGlyphAndTheEdits()
     }
     makeWritable(dict);
     QCOMPARE(writtenTables(dict), before);
+}
+
+void TestFaults::failedSaveLeavesTheEditsPending_data()
+{
+    QTest::addColumn<bool>("saveChanges");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("asked, Yes") << false << QStringList{"Save changes?", "The register was stored"};
+    QTest::newRow("Save Changes checked") << true << QStringList{"The register was stored"};
+}
+
+void TestFaults::failedSaveLeavesTheEditsPending()
+{
+    QFETCH(bool, saveChanges);
+    QFETCH(QStringList, boxes);
+    TestDictionary dict;
+    dictionary(dict);
+    const QString before = writtenTables(dict);
+    Program p(dict.folder());
+    p.pickDefaultSet();
+    p.w.CheckBox1->setChecked(saveChanges);
+    p.listEveryFeature();
+    p.w.LB2->clearSelection();
+    p.w.LB2->item(9)->setSelected(true);
+    p.w.Button2->click(); // F10 taken out: an edit
+    p.fillDisk();
+    p.dialogs.clear();
+    p.w.BitBtn2->click();
+    QCOMPARE(p.dialogs.errors().size(), 1);
+    QCOMPARE(writtenTables(dict), before);
+    QCOMPARE(items(p.w.LB2).size(), FeatureCount - 1);
+
+    // The edits were not stored, so leaving the glyph must not drop them.
+    p.freeDisk();
+    p.dialogs.clear();
+    if (!saveChanges)
+        p.dialogs.answerNext(Dialogs::Answer::Yes);
+    p.w.DBNavigator1->findChild<QToolButton *>(QStringLiteral("Next"))->click();
+    QCOMPARE(p.texts(), boxes);
+    QCOMPARE(p.glyph(), 2);
+    QList<qint32> stored = allNumbers();
+    stored.removeOne(10);
+    QCOMPARE(dict.distinctionsOf(1, 1), stored);
+    QCOMPARE(dict.distinctionsOf(2, 1), QList<qint32>{3});
 }
 
 void TestFaults::anotherProgramsLockIsNamed_data()

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -287,6 +288,9 @@ void TestDm::enormousPicturesAreRefused()
     QFETCH(QSize, claimed);
     QFETCH(bool, readable);
     QCOMPARE(PictureDecoder::declaredSize(PictureDecoder::bitmapBytes(stored)), claimed);
+    // A claim beyond the limit is refused from the header alone, before the toolkit's reader sees it (the
+    // reader would warn when it reaches its own limit).
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     const QImage image = PictureDecoder::decode(stored);
     QCOMPARE(!image.isNull(), readable);
     if (readable)

@@ -34,6 +34,31 @@ QString storedRows(TestDictionary &d, qint32 glyph, qint32 set)
         .toString();
 }
 
+// Every row of t_distinction as glyph/set/feature, in stored order: read from the file, or walked in the
+// module's table.
+QString fileRows(TestDictionary &d)
+{
+    return d
+        .scalar(
+            QStringLiteral("SELECT group_concat(Id_glifo || '/' || Id_usuario || '/' || Id_attribute, ' ') "
+                           "FROM (SELECT * FROM t_distinction ORDER BY rowid)"))
+        .toString();
+}
+
+QString walkedRows(Table &table)
+{
+    QStringList rows;
+    table.first();
+    while (!table.eof()) {
+        rows.append(QStringLiteral("%1/%2/%3")
+                        .arg(table.fieldByName(QStringLiteral("Id_glifo")).asInteger())
+                        .arg(table.fieldByName(QStringLiteral("Id_usuario")).asInteger())
+                        .arg(table.fieldByName(QStringLiteral("Id_attribute")).asInteger()));
+        table.next();
+    }
+    return rows.join(QLatin1Char(' '));
+}
+
 int rowCount(TestDictionary &d)
 {
     return d.scalar(QStringLiteral("SELECT count(*) FROM t_distinction")).toInt();
@@ -63,6 +88,7 @@ private slots:
     void failedReplaceWritesNothing();
     void glyphListDoesNotMove();
     void twoProgramsOnOneFolder();
+    void tableAgreesWithTheFileAfterAnotherProgramsStore();
 };
 
 void TestGlyphFeatures::featuresOfSet_data()
@@ -165,6 +191,20 @@ void TestGlyphFeatures::twoProgramsOnOneFolder()
     QCOMPARE(storedRows(dict, 7, 2), QStringLiteral("2"));
     QCOMPARE(storedRows(dict, 8, 1), QStringLiteral("2"));
     QCOMPARE(rowCount(dict), 4);
+}
+
+void TestGlyphFeatures::tableAgreesWithTheFileAfterAnotherProgramsStore()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    OpenModule first(dict.folder());
+    OpenModule second(dict.folder());
+    QCOMPARE(first.dm.TBL_DISTINCTION.recordCount(), 4);
+    second.dm.replaceGlyphFeatures(8, 2, {QStringLiteral("Round"), QStringLiteral("Tall")});
+    first.dm.replaceGlyphFeatures(7, 1, {QStringLiteral("Bar")});
+    QCOMPARE(fileRows(dict), QStringLiteral("7/2/2 8/1/2 8/2/1 8/2/2 7/1/2"));
+    QCOMPARE(first.dm.TBL_DISTINCTION.recordCount(), 5);
+    QCOMPARE(walkedRows(first.dm.TBL_DISTINCTION), fileRows(dict));
 }
 
 void TestGlyphFeatures::glyphListDoesNotMove()

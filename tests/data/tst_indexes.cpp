@@ -2,6 +2,7 @@
 // indexes the lookups rely on and changes no data; read-only, it is opened as it is.
 #include "Connection.h"
 #include "Dm.h"
+#include "StorageFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -55,12 +61,21 @@ QStringList indexColumns(Connection &db, const QString &table)
     return indexes;
 }
 
+int indexCount(Connection &db)
+{
+    QSqlQuery count = db.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'"));
+    return count.next() ? count.value(0).toInt() : -1;
+}
+
 QString distinctions(Connection &db)
 {
     QSqlQuery rows = db.exec(QStringLiteral("SELECT group_concat(Id_glifo || ':' || Id_attribute, ' ') FROM "
                                             "(SELECT * FROM t_distinction ORDER BY rowid)"));
     return rows.next() ? rows.value(0).toString() : QString();
 }
+
+// How a dictionary is made read-only for the user.
+enum class ReadOnlyKind { File, Folder };
 
 } // namespace
 
@@ -69,7 +84,10 @@ class TestIndexes : public QObject
     Q_OBJECT
 private slots:
     void addedWhenWritable();
+    void noneWhenReadOnly_data();
     void noneWhenReadOnly();
+    void noneWhileAnotherProgramWrites();
+    void aShortLockIsWaitedFor();
 };
 
 void TestIndexes::addedWhenWritable()
@@ -101,32 +119,81 @@ void TestIndexes::addedWhenWritable()
     }
     // Opened again, nothing more is added.
     TDM1 again(dir.path());
-    QSqlQuery count =
-        again.DTB_DICCIONARIO.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'"));
-    QVERIFY(count.next());
-    QCOMPARE(count.value(0).toInt(), 13);
+    QCOMPARE(indexCount(again.DTB_DICCIONARIO), 13);
+}
+
+void TestIndexes::noneWhenReadOnly_data()
+{
+    QTest::addColumn<ReadOnlyKind>("kind");
+    QTest::newRow("file") << ReadOnlyKind::File;
+    QTest::newRow("folder") << ReadOnlyKind::Folder;
 }
 
 void TestIndexes::noneWhenReadOnly()
 {
+    QFETCH(ReadOnlyKind, kind);
     QTemporaryDir dir;
     makeBareDictionary(dir.path());
     const QString file = QDir(dir.path()).filePath(QStringLiteral("diccionario.sqlite"));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
-    const bool stillWritable = QFileInfo(file).isWritable();
-    if (!stillWritable) {
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther;
+    const auto reading = QFile::ReadOwner | QFile::ReadOther;
+    const auto entering = QFile::ExeOwner | QFile::ExeOther;
+    QFile::setPermissions(file, kind == ReadOnlyKind::File ? reading : all);
+    QFile::setPermissions(dir.path(), (kind == ReadOnlyKind::Folder ? reading : all) | entering);
+    {
+        const AsOrdinaryUser user; // root would write the file whatever its permissions
         TDM1 dm(dir.path());
-        QSqlQuery count = dm.DTB_DICCIONARIO.exec(
-            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'"));
-        QVERIFY(count.next());
-        QCOMPARE(count.value(0).toInt(), 0);
+        QCOMPARE(indexCount(dm.DTB_DICCIONARIO), 0);
         QCOMPARE(dm.featuresOfSet(1), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
+        QCOMPARE(distinctions(dm.DTB_DICCIONARIO), QStringLiteral("7:2 5:1 7:2"));
     }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    if (stillWritable)
-        QSKIP("this user may write a file without write permission (root)");
+    QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+}
+
+void TestIndexes::noneWhileAnotherProgramWrites()
+{
+    QTemporaryDir dir;
+    makeBareDictionary(dir.path());
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("diccionario.sqlite"));
+    Connection other(QStringLiteral("other"));
+    other.setDatabaseFile(file);
+    other.open();
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    other.exec(QStringLiteral("INSERT INTO t_usuarios VALUES (2, 'Head signs')"));
+    {
+        TDM1 dm(dir.path());
+        QCOMPARE(indexCount(dm.DTB_DICCIONARIO), 0);
+        QCOMPARE(dm.featuresOfSet(1), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
+    }
+    other.exec(QStringLiteral("ROLLBACK"));
+    // Once the other program is done, the next opening adds them.
+    TDM1 later(dir.path());
+    QCOMPARE(indexCount(later.DTB_DICCIONARIO), 13);
+}
+
+void TestIndexes::aShortLockIsWaitedFor()
+{
+    QTemporaryDir dir;
+    makeBareDictionary(dir.path());
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("diccionario.sqlite"));
+    // Another program holds the write lock for a moment, far shorter than the wait.
+    std::atomic<bool> locked = false;
+    std::thread other([&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    while (!locked)
+        std::this_thread::yield();
+    TDM1 dm(dir.path());
+    other.join();
+    QCOMPARE(indexCount(dm.DTB_DICCIONARIO), 13);
 }
 
 QTEST_GUILESS_MAIN(TestIndexes)

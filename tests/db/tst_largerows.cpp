@@ -68,6 +68,7 @@ private slots:
     void locateInTheListsOwnOrder();
     void deleteWhilePartlyRead();
     void insertWhilePartlyRead();
+    void insertInTheMiddleWhilePartlyRead();
     void deleteWhereLeavesTheCursorAtTheEnd();
     void refreshKeepsThePosition();
     void queryKeepsTheRowsOfItsOpening();
@@ -271,6 +272,37 @@ void TestLargeRows::insertWhilePartlyRead()
     table.next();
     QVERIFY(table.eof());
     QCOMPARE(id(table), 9999);
+}
+
+void TestLargeRows::insertInTheMiddleWhilePartlyRead()
+{
+    // The key is the rowid: a row stored with a lower key comes first in stored order.
+    Fixture db;
+    {
+        Connection::Transaction transaction(db.connection);
+        db.connection.exec(QStringLiteral("CREATE TABLE keyed (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
+        for (int id = 10; id <= 2000; id += 10)
+            db.connection.exec(QStringLiteral("INSERT INTO keyed VALUES (?, ?)"), {id, QStringLiteral("k")});
+        transaction.commit();
+    }
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("keyed"));
+    table.open();
+    table.moveBy(40);
+    QCOMPARE(id(table), 410);
+    table.insert();
+    table.fieldByName(QStringLiteral("id")).setAsInteger(5);
+    table.post();
+    QCOMPARE(table.recNo(), 1);
+    QCOMPARE(table.recordCount(), 201);
+
+    // Every row after the new one moved one place on.
+    table.moveBy(64);
+    QCOMPARE(table.recNo(), 65);
+    QCOMPARE(id(table), 640);
+    table.next();
+    QCOMPARE(id(table), 650);
+    table.last();
+    QCOMPARE(id(table), 2000);
 }
 
 void TestLargeRows::deleteWhereLeavesTheCursorAtTheEnd()

@@ -1,13 +1,18 @@
 // A grid over many more rows than it shows: it reads the rows it paints, grows as the view scrolls, and
 // follows the cursor to rows not read before.
 #include "Connection.h"
+#include "DBCtrlGrid.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
 #include "DataSource.h"
 #include "Query.h"
 
+#include <QEnterEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -45,6 +50,46 @@ public:
     DataSource source{QStringLiteral("DS")};
 };
 
+// The grid shown over the rows, with one column of names.
+struct ShownGrid
+{
+    explicit ShownGrid(ManyRows &rows)
+    {
+        grid.resize(400, 300);
+        grid.setColumns({{QStringLiteral("name"), QStringLiteral("Name"), 150}});
+        grid.setDataSource(&rows.source);
+        grid.show();
+    }
+    DBGrid grid;
+};
+
+bool lastRowShown(DBGrid &grid, int row)
+{
+    return grid.visualRect(grid.model()->index(row, 0)).intersects(grid.viewport()->rect());
+}
+
+// The pointer comes to the scroll bar, takes its handle and drags it past the bottom.
+void dragToTheEnd(QScrollBar *bar)
+{
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), bar->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(bar, &enter);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    option.subControls = QStyle::SC_All;
+    const QRect handle =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint below(handle.center().x(), bar->height() + 50);
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+    QTest::mouseMove(bar, below);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, below);
+}
+
 } // namespace
 
 class TestLargeGrid : public QObject
@@ -54,6 +99,11 @@ private slots:
     void growsAsItScrolls();
     void followsTheCursorPastTheRowsRead();
     void navigatorKnowsTheLastRow();
+    void ctrlEndGoesToTheLastRow();
+    void scrollBarEndIsTheLastRow();
+    void galleryScrollBarEndIsTheLastRow();
+    void numberColumnFitsTheDigits_data();
+    void numberColumnFitsTheDigits();
 };
 
 void TestLargeGrid::growsAsItScrolls()
@@ -126,6 +176,103 @@ void TestLargeGrid::navigatorKnowsTheLastRow()
     rows.query.next();
     QCOMPARE(rows.query.recNo(), 3000);
     QCOMPARE(enabled(), QStringLiteral("1100"));
+}
+
+void TestLargeGrid::ctrlEndGoesToTheLastRow()
+{
+    ManyRows rows;
+    ShownGrid shown(rows);
+    DBGrid &grid = shown.grid;
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QTRY_COMPARE(rows.query.recNo(), 3000);
+    QCOMPARE(grid.currentIndex().row(), 2999);
+    QCOMPARE(grid.currentIndex().data().toString(), QStringLiteral("row 3000"));
+    QVERIFY(lastRowShown(grid, 2999));
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    QTRY_COMPARE(rows.query.recNo(), 1);
+}
+
+void TestLargeGrid::scrollBarEndIsTheLastRow()
+{
+    ManyRows rows;
+    ShownGrid shown(rows);
+    DBGrid &grid = shown.grid;
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QScrollBar *bar = grid.verticalScrollBar();
+    QVERIFY(bar->isVisible());
+
+    dragToTheEnd(bar);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(grid.model()->rowCount(), kRows);
+    QVERIFY(lastRowShown(grid, 2999));
+    QCOMPARE(grid.model()->index(2999, 0).data().toString(), QStringLiteral("row 3000"));
+}
+
+void TestLargeGrid::galleryScrollBarEndIsTheLastRow()
+{
+    ManyRows rows;
+    rows.query.close();
+    rows.query.setSql({QStringLiteral("SELECT id, name, NULL AS pic FROM items ORDER BY id")});
+    rows.query.open();
+    DBCtrlGrid gallery;
+    gallery.setRowCount(3);
+    gallery.resize(500, 400);
+    gallery.setDataSource(&rows.source, QStringLiteral("pic"), QStringLiteral("name"));
+    gallery.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+    QScrollBar *bar = gallery.findChild<QScrollBar *>();
+    QVERIFY(bar);
+    QVERIFY(bar->maximum() < kRows - 1); // only the rows read so far
+
+    dragToTheEnd(bar);
+    QCOMPARE(bar->maximum(), kRows - 1);
+    QCOMPARE(rows.query.recNo(), kRows);
+    QCOMPARE(gallery.panels().last().memo->toPlainText(), QStringLiteral("row 3000"));
+}
+
+void TestLargeGrid::numberColumnFitsTheDigits_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("6 rows") << 6;
+    QTest::newRow("3000 rows") << 3000;
+}
+
+void TestLargeGrid::numberColumnFitsTheDigits()
+{
+    QFETCH(int, count);
+    ManyRows rows;
+    rows.query.close();
+    rows.query.setSql({QStringLiteral("SELECT id, name FROM items WHERE id <= %1 ORDER BY id").arg(count)});
+    rows.query.open();
+    DBGrid grid;
+    grid.resize(400, 300);
+    const QList<GridColumn> columns{{QStringLiteral("id"), QStringLiteral("No."), 28, true},
+                                    {QStringLiteral("name"), QStringLiteral("Name"), 150}};
+    grid.setColumns(columns);
+    const int designed = grid.columnWidth(0); // before any row is known
+    grid.setDataSource(&rows.source);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    rows.query.last();
+    QCOMPARE(grid.model()->rowCount(), count);
+
+    // Every number fits its cell as the grid's own cells measure it.
+    QStyleOptionViewItem option;
+    option.initFrom(grid.viewport());
+    option.font = grid.font();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const QModelIndex last = grid.model()->index(count - 1, 0);
+    QCOMPARE(last.data().toString(), QString::number(count));
+    QVERIFY2(grid.columnWidth(0) >= grid.itemDelegate()->sizeHint(option, last).width(),
+             qPrintable(QStringLiteral("%1 < %2")
+                            .arg(grid.columnWidth(0))
+                            .arg(grid.itemDelegate()->sizeHint(option, last).width())));
+    if (count < 10)
+        QCOMPARE(grid.columnWidth(0), designed); // a short list keeps the designed width
+    else
+        QVERIFY(grid.columnWidth(0) > designed);
 }
 
 QTEST_MAIN(TestLargeGrid)
