@@ -37,6 +37,8 @@ public:
     // Runs one statement with positional values bound; the engine's error becomes a DatabaseError.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     QSqlDatabase database() const;
+    // Whether a Transaction is open on the connection.
+    bool inTransaction() const { return m_inTransaction; }
 
     // Rolls back on destruction unless committed; open tables then read their rows again.
     class Transaction
@@ -91,6 +93,7 @@ private:
     FileMode m_mode = FileMode::MustExist;
     bool m_open = false;
     bool m_closing = false;
+    bool m_inTransaction = false;
     QList<Dataset *> m_datasets;
     std::deque<CachedPicture> m_pictureCache;
     QStringList m_leftoverTables;
