@@ -222,18 +222,18 @@ std::vector<Dataset::Row> Query::readRows(int first, int count)
         // out, so that no read lock outlasts the call.
         if (!m_statement)
             execute();
-        std::vector<Row> rows = stepRows(count + 1);
-        if (int(rows.size()) <= count) {
+        std::vector<Row> rows = stepRows(kFirstRows + 1);
+        m_firstRowsInTransaction = connection().inTransaction();
+        if (int(rows.size()) <= kFirstRows) {
             m_statement.reset();
-            m_pinned = rows; // the whole result
-            return rows;
+            m_pinned = std::move(rows); // the whole result
+            return rowsOf(*m_pinned, first, count);
         }
         // Still inside the statement's read: the version of what these rows show.
         m_version = dataVersion();
         m_statement.reset();
         m_firstRowsShown = true;
-        m_firstRowsInTransaction = connection().inTransaction();
-        rows.pop_back();
+        rows.resize(std::size_t(count));
         return rows;
     }
     holdResult();

@@ -111,6 +111,8 @@ private slots:
     void refreshKeepsThePosition();
     void queryKeepsTheRowsOfItsOpening();
     void queryAfterARolledBackWrite();
+    void queryOpenedInsideARolledBackTransaction_data();
+    void queryOpenedInsideARolledBackTransaction();
     void calculatedFieldsOfFarRows();
     void anotherProgramStoresWhileOpen_data();
     void anotherProgramStoresWhileOpen();
@@ -414,6 +416,41 @@ void TestLargeRows::queryAfterARolledBackWrite()
     QCOMPARE(seen.first(), 5000);
     QCOMPARE(seen.last(), 1);
     QCOMPARE(table.recordCount(), 5000);
+}
+
+void TestLargeRows::queryOpenedInsideARolledBackTransaction_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("many rows") << QString() << 5000;
+    QTest::newRow("a few rows") << QStringLiteral("WHERE id <= 20") << 20;
+}
+
+void TestLargeRows::queryOpenedInsideARolledBackTransaction()
+{
+    // The query shows a delete that the rollback undoes: afterwards it shows what is stored, not a mix.
+    QFETCH(QString, where);
+    QFETCH(int, rows);
+    Fixture db;
+    fill(db.connection);
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("many"));
+    table.open();
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id FROM many"), where, QStringLiteral("ORDER BY id")});
+    query.prepare();
+    {
+        Connection::Transaction transaction(db.connection);
+        table.deleteRecord(); // id 1
+        query.open();
+        QCOMPARE(id(query), 2);
+    } // not committed: rolled back
+    QCOMPARE(query.recNo(), 1);
+    QCOMPARE(id(query), 1);
+    QCOMPARE(query.recordCount(), rows);
+    const QList<int> ids = idsOf(query);
+    QCOMPARE(ids.size(), rows);
+    QCOMPARE(ids.first(), 1);
+    QCOMPARE(ids.last(), rows);
 }
 
 void TestLargeRows::calculatedFieldsOfFarRows()
