@@ -198,9 +198,11 @@ void Connection::dropTemporaryTable(const QString &name)
     if (!m_open || m_closing)
         return; // temporary tables go with the connection
     QSqlQuery drop(database());
-    if (drop.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(SqlText::quoted(name))))
+    if (drop.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(SqlText::quoted(name)))) {
+        dropLeftoverTables();
         return;
-    exec(QStringLiteral("DELETE FROM temp.%1").arg(SqlText::quoted(name)));
+    }
+    // Not emptied by a DELETE either: that would count as a change of the dictionary's rows.
     m_leftoverTables.append(name);
 }
 

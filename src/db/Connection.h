@@ -63,8 +63,8 @@ public:
     // Every dataset hears of a write to table before it happens.
     void aboutToWrite(const QString &table);
 
-    // Drops a temporary table; while statements are being read the engine refuses, and then its rows go
-    // and the table is dropped at the next chance.
+    // Drops a temporary table; while statements are being read the engine refuses, and then the table is
+    // dropped at the next chance.
     void dropTemporaryTable(const QString &name);
     void dropLeftoverTables();
 
