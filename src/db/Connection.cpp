@@ -140,6 +140,7 @@ Connection::Transaction::Transaction(Connection &connection) : m_connection(conn
     // The write lock is taken at once: waiting for another program's lock happens before anything is
     // written, and the engine's own code reaches the error.
     m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_connection.m_inTransaction = true;
 }
 
 Connection::Transaction::~Transaction()
@@ -157,11 +158,13 @@ void Connection::Transaction::commit()
 {
     m_connection.exec(QStringLiteral("COMMIT"));
     m_done = true;
+    m_connection.m_inTransaction = false;
 }
 
 void Connection::rollback()
 {
     m_pictureCache.clear();
+    m_inTransaction = false;
     database().rollback();
     for (Dataset *dataset : std::as_const(m_datasets))
         dataset->afterRollback();
@@ -195,9 +198,11 @@ void Connection::dropTemporaryTable(const QString &name)
     if (!m_open || m_closing)
         return; // temporary tables go with the connection
     QSqlQuery drop(database());
-    if (drop.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(SqlText::quoted(name))))
+    if (drop.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(SqlText::quoted(name)))) {
+        dropLeftoverTables();
         return;
-    exec(QStringLiteral("DELETE FROM temp.%1").arg(SqlText::quoted(name)));
+    }
+    // Not emptied by a DELETE either: that would count as a change of the dictionary's rows.
     m_leftoverTables.append(name);
 }
 

@@ -37,6 +37,8 @@ public:
     // Runs one statement with positional values bound; the engine's error becomes a DatabaseError.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     QSqlDatabase database() const;
+    // Whether a Transaction is open on the connection.
+    bool inTransaction() const { return m_inTransaction; }
 
     // Rolls back on destruction unless committed; open tables then read their rows again.
     class Transaction
@@ -61,8 +63,8 @@ public:
     // Every dataset hears of a write to table before it happens.
     void aboutToWrite(const QString &table);
 
-    // Drops a temporary table; while statements are being read the engine refuses, and then its rows go
-    // and the table is dropped at the next chance.
+    // Drops a temporary table; while statements are being read the engine refuses, and then the table is
+    // dropped at the next chance.
     void dropTemporaryTable(const QString &name);
     void dropLeftoverTables();
 
@@ -91,6 +93,7 @@ private:
     FileMode m_mode = FileMode::MustExist;
     bool m_open = false;
     bool m_closing = false;
+    bool m_inTransaction = false;
     QList<Dataset *> m_datasets;
     std::deque<CachedPicture> m_pictureCache;
     QStringList m_leftoverTables;

@@ -182,8 +182,10 @@ bool Dataset::allRowsCached() const
 
 int Dataset::total()
 {
-    if (m_count < 0)
+    if (m_count < 0) {
+        holdRows();
         m_count = countRows();
+    }
     return m_count;
 }
 
@@ -248,6 +250,20 @@ void Dataset::rowsRemoved(int remaining)
     m_eof = true;
     m_bof = remaining == 0;
     notifyDataChanged();
+}
+
+void Dataset::resultReplaced()
+{
+    forgetRows();
+    if (m_current >= 0 && m_state != State::Inactive) {
+        m_current = std::min(m_current, total() - 1);
+        m_eof = m_bof = m_current < 0;
+    }
+    // Not at once: the call may come from a control that is painting.
+    for (DataSource *source : std::as_const(m_sources)) {
+        QMetaObject::invokeMethod(
+            source, [source] { source->notifyDataChanged(); }, Qt::QueuedConnection);
+    }
 }
 
 void Dataset::first()
@@ -356,6 +372,7 @@ bool Dataset::locate(const QString &fieldNames, const QVariantList &values, Loca
 
 int Dataset::findRow(const QList<Field *> &keyFields, const QVariantList &values, bool partial)
 {
+    holdRows(); // every row from one moment
     bool calculated = false;
     for (const Field *field : keyFields)
         calculated = calculated || field->isCalculated() || field->type() == FieldType::Picture;

@@ -113,6 +113,8 @@ protected:
     // How many rows there are, asked of the engine.
     virtual int countRows() = 0;
     virtual void stopReading() {}
+    // Called before the rows are counted or all read: keep them as they are now.
+    virtual void holdRows() {}
     virtual void checkBrowseMode() {}
     // Whether locate may keep the key fields' values of every row until the rows are read again: for
     // results that do not change while open, not for tables.
@@ -152,6 +154,9 @@ protected:
     // Rows went elsewhere than at the cursor, leaving remaining: the last row becomes current, at
     // end-of-data.
     void rowsRemoved(int remaining);
+    // The rows are now another program's: every row read is forgotten, the cursor keeps its position
+    // where it can, and bound controls show everything anew once the current call is done.
+    void resultReplaced();
 
 private:
     friend class Connection;

@@ -179,63 +179,73 @@ void Query::execute()
     }
     m_columnOf = columnOf;
     m_statement = std::move(query);
-    m_position = 0;
-    m_atEnd = false;
 }
 
 void Query::startReading()
 {
     if (!m_prepared)
         prepare();
-    m_pinned.reset();
-    dropSnapshot();
+    forgetResult();
     execute();
 }
 
 void Query::stopReading()
 {
+    forgetResult();
+}
+
+void Query::forgetResult()
+{
     m_statement.reset();
     m_pinned.reset();
     dropSnapshot();
-    m_position = 0;
-    m_atEnd = false;
+    m_firstRowsShown = false;
+    m_firstRowsInTransaction = false;
+}
+
+std::vector<Dataset::Row> Query::rowsOf(const std::vector<Row> &all, int first, int count)
+{
+    std::vector<Row> rows;
+    for (int r = first; r < first + count && r < int(all.size()); ++r)
+        rows.push_back(all[std::size_t(r)]);
+    return rows;
 }
 
 std::vector<Dataset::Row> Query::readRows(int first, int count)
 {
-    if (m_pinned) {
-        std::vector<Row> rows;
-        for (int r = first; r < first + count && r < int(m_pinned->size()); ++r)
-            rows.push_back((*m_pinned)[std::size_t(r)]);
-        return rows;
-    }
+    if (m_pinned)
+        return rowsOf(*m_pinned, first, count);
     if (!m_snapshot.isEmpty())
         return readSnapshot(first, count);
-    if (m_atEnd && first >= m_position)
-        return {};
-    if (m_statement && first < m_position && takeSnapshot())
-        return readSnapshot(first, count); // going back: the engine keeps the rows from now on
-    if (!m_statement || first < m_position)
-        execute();
-    QSqlQuery &query = *m_statement;
-    const auto step = [&] {
-        if (query.next()) {
-            ++m_position;
-            return true;
+    if (!m_firstRowsShown && first == 0 && count <= kFirstRows) {
+        // The first rows come straight from the engine, and its statement ends before they are handed
+        // out, so that no read lock outlasts the call.
+        if (!m_statement)
+            execute();
+        std::vector<Row> rows = stepRows(kFirstRows + 1);
+        m_firstRowsInTransaction = connection().inTransaction();
+        if (int(rows.size()) <= kFirstRows) {
+            m_statement.reset();
+            m_pinned = std::move(rows); // the whole result
+            return rowsOf(*m_pinned, first, count);
         }
-        if (query.lastError().isValid())
-            throw DatabaseError(engineText(query.lastError()));
-        m_atEnd = true;
-        query.finish(); // the engine lets go of the result
-        return false;
-    };
-    while (m_position < first) {
-        if (!step())
-            return {};
+        // Still inside the statement's read: the version of what these rows show.
+        m_version = dataVersion();
+        m_statement.reset();
+        m_firstRowsShown = true;
+        rows.resize(std::size_t(count));
+        return rows;
     }
+    holdResult();
+    return m_pinned ? rowsOf(*m_pinned, first, count) : readSnapshot(first, count);
+}
+
+std::vector<Dataset::Row> Query::stepRows(int count)
+{
+    QSqlQuery &query = *m_statement;
     std::vector<Row> rows;
     const int fields = int(m_columnOf.size());
-    while (int(rows.size()) < count && step()) {
+    while (int(rows.size()) < count && query.next()) {
         Row row;
         row.values.reserve(fields);
         for (int f = 0; f < fields; ++f) {
@@ -244,66 +254,78 @@ std::vector<Dataset::Row> Query::readRows(int first, int count)
         }
         rows.push_back(std::move(row));
     }
+    if (query.lastError().isValid()) {
+        const QString error = engineText(query.lastError());
+        m_statement.reset();
+        throw DatabaseError(error);
+    }
     return rows;
+}
+
+qint64 Query::dataVersion()
+{
+    QSqlQuery version = connection().exec(QStringLiteral("PRAGMA data_version"));
+    return version.next() ? version.value(0).toLongLong() : -1;
+}
+
+void Query::holdRows()
+{
+    if (isOpen())
+        holdResult();
+}
+
+void Query::holdResult()
+{
+    if (m_pinned || !m_snapshot.isEmpty())
+        return;
+    // The whole result in one statement: the engine copies it into a temporary table, or, for a text
+    // that cannot be copied so, every row is kept.
+    if (!takeSnapshot()) {
+        if (!m_statement)
+            execute();
+        std::vector<Row> rows;
+        for (std::vector<Row> part; !(part = stepRows(4096)).empty();)
+            std::move(part.begin(), part.end(), std::back_inserter(rows));
+        m_statement.reset();
+        m_pinned = std::move(rows);
+    }
+    m_statement.reset();
+    // Rows handed out before were read by an earlier statement; when another program has written since,
+    // those rows are forgotten so that they never mix with these.
+    if (m_firstRowsShown && dataVersion() != m_version)
+        resultReplaced();
+    m_firstRowsShown = false;
 }
 
 int Query::countRows()
 {
+    holdResult();
     if (m_pinned)
         return int(m_pinned->size());
-    if (!m_snapshot.isEmpty()) {
-        QSqlQuery rows = connection().exec(
-            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM temp.%1").arg(SqlText::quoted(m_snapshot)));
-        return rows.next() ? rows.value(0).toInt() : 0;
-    }
-    if (m_atEnd)
-        return m_position;
-    // The engine counts the rows of the text as a subquery; one that cannot be a subquery (a PRAGMA)
-    // is counted by reading it.
-    const QString text = statementText();
-    if (std::optional<QSqlQuery> count =
-            statementFor(QStringLiteral("SELECT count(*) FROM (\n") + text + QStringLiteral("\n)"))) {
-        if (!count->exec())
-            throw DatabaseError(engineText(count->lastError()));
-        return count->next() ? count->value(0).toInt() : 0;
-    }
-    std::optional<QSqlQuery> all = statementFor(m_executedSql);
-    if (!all || !all->exec())
-        throw DatabaseError(engineText(all ? all->lastError() : QSqlError()));
-    int rows = 0;
-    while (all->next())
-        ++rows;
-    return rows;
-}
-
-std::vector<Dataset::Row> Query::readAll()
-{
-    std::vector<Row> rows;
-    for (int first = 0;; first += 4096) {
-        std::vector<Row> part = readRows(first, 4096);
-        const bool end = part.size() < 4096;
-        std::move(part.begin(), part.end(), std::back_inserter(rows));
-        if (end)
-            return rows;
-    }
+    QSqlQuery rows = connection().exec(
+        QStringLiteral("SELECT coalesce(max(rowid), 0) FROM temp.%1").arg(SqlText::quoted(m_snapshot)));
+    return rows.next() ? rows.value(0).toInt() : 0;
 }
 
 void Query::beforeWrite(const QString &table)
 {
-    if (!isOpen() || m_pinned || !m_snapshot.isEmpty() || allRowsCached() ||
-        !m_tablesRead.contains(table.toLower()))
+    if (!isOpen() || m_pinned || !m_snapshot.isEmpty() || !m_tablesRead.contains(table.toLower()))
         return;
-    if (!takeSnapshot())
-        m_pinned = readAll();
+    holdResult(); // the rows of the opening, before the write
 }
 
 void Query::afterRollback()
 {
-    // A rollback may end a statement that was being read, and undo a copy taken within the transaction;
-    // the tables the text reads are as they were when it opened, so it runs again to the same rows.
+    if (!isOpen())
+        return;
     m_statement.reset();
-    m_position = 0;
-    m_atEnd = false;
+    if (m_firstRowsInTransaction) {
+        // The rows shown were read inside the transaction and may show what it undid.
+        forgetResult();
+        resultReplaced();
+        return;
+    }
+    // A copy taken within the transaction is undone with it; the rows shown are those stored again.
     if (!m_snapshot.isEmpty()) {
         QSqlQuery kept = connection().exec(
             QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = ?"),
@@ -311,6 +333,8 @@ void Query::afterRollback()
         if (!kept.next()) {
             m_snapshot.clear();
             m_snapshotRead.reset();
+            m_firstRowsShown = true;
+            m_version = dataVersion();
         }
     }
 }
@@ -336,9 +360,6 @@ bool Query::takeSnapshot()
         return false;
     m_snapshot = name;
     m_snapshotRead.reset();
-    m_statement.reset(); // the engine lets go of the result
-    m_position = 0;
-    m_atEnd = false;
     return true;
 }
 

@@ -12,9 +12,11 @@
 // A query over the connection. When it declares its result fields, its text must deliver every declared
 // data field under that name; otherwise its fields are the result's columns. A result column whose name
 // is already used gets the suffix _1 (then _2 ...). Picture fields are read on demand, not with the rows.
-// The result is read as far as rows are asked for. Going back past the rows kept, or a table that the text
-// reads being written, makes the engine keep the result in a temporary table, read from then on by
-// position: the rows stay those of the opening, and memory holds only the rows kept.
+// Opening reads only the first rows, and no statement stays open after a call: an open query holds no
+// lock on the file. Asking for any further row, the record count, a locate, or a write to a table that
+// the text reads makes the engine copy the whole result into a temporary table, read from then on by
+// position, so the rows stay those of one moment and memory holds only the rows kept. When another
+// program wrote in between, the rows read before are dropped rather than mixed with the copy's.
 class Query : public Dataset
 {
 public:
@@ -42,6 +44,7 @@ protected:
     std::vector<Row> readRows(int first, int count) override;
     int countRows() override;
     void stopReading() override;
+    void holdRows() override;
     bool cachesKeys() const override { return true; }
 
 private:
@@ -50,7 +53,18 @@ private:
     void afterRollback() override;
     // The text up to its last token, without a trailing ";".
     QString statementText() const;
-    // Copies the rest of the result into a temporary table; false when the text cannot be copied so.
+    // Results of up to this many rows are kept whole from the first read.
+    static constexpr int kFirstRows = 64;
+
+    void forgetResult();
+    // Makes the whole result stay as it is now: a temporary copy, or every row.
+    void holdResult();
+    // Up to count rows more of the statement.
+    std::vector<Row> stepRows(int count);
+    static std::vector<Row> rowsOf(const std::vector<Row> &all, int first, int count);
+    // Changes whenever another connection commits.
+    qint64 dataVersion();
+    // Copies the result into a temporary table; false when the text cannot be copied so.
     bool takeSnapshot();
     void dropSnapshot();
     std::vector<Row> readSnapshot(int first, int count);
@@ -59,7 +73,6 @@ private:
     // The text compiled, with the values bound unless bind is false; null when the engine rejects it.
     std::optional<QSqlQuery> statementFor(const QString &sql, bool bind = true) const;
     void bindValues(QSqlQuery &query, const QStringList &names) const;
-    std::vector<Row> readAll();
 
     QStringList m_lines;
     QList<FieldDef> m_declared;
@@ -71,10 +84,11 @@ private:
     std::optional<QSqlQuery> m_compiled; // by prepare, for the first run
     QStringList m_placeholders;
     std::optional<QSqlQuery> m_statement;
-    QList<int> m_columnOf; // per field: the result column, or -1 for a calculated field
-    int m_position = 0;    // rows of m_statement read so far
-    bool m_atEnd = false;
-    QString m_snapshot; // the temporary table holding the result, once taken
+    QList<int> m_columnOf;         // per field: the result column, or -1 for a calculated field
+    bool m_firstRowsShown = false; // the first rows were handed out, and the rest is not held yet
+    bool m_firstRowsInTransaction = false;
+    qint64 m_version = -1; // of the first rows
+    QString m_snapshot;    // the temporary table holding the result, once taken
     std::optional<QSqlQuery> m_snapshotRead;
-    std::optional<std::vector<Row>> m_pinned; // every row, for a text that cannot be copied
+    std::optional<std::vector<Row>> m_pinned; // every row: a short result, or a text that cannot be copied
 };

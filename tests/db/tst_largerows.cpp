@@ -5,6 +5,11 @@
 #include "Query.h"
 #include "Table.h"
 
+#include "DataSource.h"
+
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -53,6 +58,40 @@ int id(Dataset &dataset)
     return dataset.fieldByName(QStringLiteral("id")).asInteger();
 }
 
+// Another program on the same file, which waits for no lock: what it runs fails at once when the file is
+// locked. Returns the engine's error, empty when every statement worked.
+QString otherProgramRuns(const QString &file, const QStringList &statements)
+{
+    const QString name = QStringLiteral("other-program");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!db.open())
+            return db.lastError().text();
+        for (const QString &sql : statements) {
+            QSqlQuery query(db);
+            if (!query.exec(sql)) {
+                error = query.lastError().text();
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                break;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+QList<int> idsOf(Dataset &dataset)
+{
+    QList<int> ids;
+    for (dataset.first(); !dataset.eof(); dataset.next())
+        ids.append(id(dataset));
+    return ids;
+}
+
 } // namespace
 
 class TestLargeRows : public QObject
@@ -73,7 +112,13 @@ private slots:
     void refreshKeepsThePosition();
     void queryKeepsTheRowsOfItsOpening();
     void queryAfterARolledBackWrite();
+    void queryOpenedInsideARolledBackTransaction_data();
+    void queryOpenedInsideARolledBackTransaction();
     void calculatedFieldsOfFarRows();
+    void anotherProgramStoresWhileOpen_data();
+    void anotherProgramStoresWhileOpen();
+    void queryKeepsItsRowsWhenAnotherProgramWrites();
+    void rowsReadBeforeAnotherProgramsWriteAreDropped();
     void viewsCountAsFarAsRead();
 };
 
@@ -405,6 +450,41 @@ void TestLargeRows::queryAfterARolledBackWrite()
     QCOMPARE(table.recordCount(), 5000);
 }
 
+void TestLargeRows::queryOpenedInsideARolledBackTransaction_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("many rows") << QString() << 5000;
+    QTest::newRow("a few rows") << QStringLiteral("WHERE id <= 20") << 20;
+}
+
+void TestLargeRows::queryOpenedInsideARolledBackTransaction()
+{
+    // The query shows a delete that the rollback undoes: afterwards it shows what is stored, not a mix.
+    QFETCH(QString, where);
+    QFETCH(int, rows);
+    Fixture db;
+    fill(db.connection);
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("many"));
+    table.open();
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id FROM many"), where, QStringLiteral("ORDER BY id")});
+    query.prepare();
+    {
+        Connection::Transaction transaction(db.connection);
+        table.deleteRecord(); // id 1
+        query.open();
+        QCOMPARE(id(query), 2);
+    } // not committed: rolled back
+    QCOMPARE(query.recNo(), 1);
+    QCOMPARE(id(query), 1);
+    QCOMPARE(query.recordCount(), rows);
+    const QList<int> ids = idsOf(query);
+    QCOMPARE(ids.size(), rows);
+    QCOMPARE(ids.first(), 1);
+    QCOMPARE(ids.last(), rows);
+}
+
 void TestLargeRows::calculatedFieldsOfFarRows()
 {
     Fixture db;
@@ -446,6 +526,95 @@ void TestLargeRows::viewsCountAsFarAsRead()
     QVERIFY(table.pictureAt(2998, table.fieldByName(QStringLiteral("pic")).index()).isEmpty());
     QCOMPARE(table.rowsKnown(6000), 5000);
     QVERIFY(table.allRowsKnown());
+}
+
+void TestLargeRows::anotherProgramStoresWhileOpen_data()
+{
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<int>("moved");
+    QTest::newRow("table, just opened") << true << 0;
+    QTest::newRow("table, partly read") << true << 100;
+    QTest::newRow("query, just opened") << false << 0;
+    QTest::newRow("query, partly read") << false << 100;
+    QTest::newRow("query, at the end") << false << 5000;
+}
+
+void TestLargeRows::anotherProgramStoresWhileOpen()
+{
+    QFETCH(bool, table);
+    QFETCH(int, moved);
+    Fixture db;
+    fill(db.connection);
+    std::unique_ptr<Dataset> data = open(db.connection, table);
+    data->moveBy(moved);
+    QCOMPARE(otherProgramRuns(db.connection.databaseFile(),
+                              {QStringLiteral("BEGIN IMMEDIATE"),
+                               QStringLiteral("INSERT INTO many VALUES (6000, 'new', NULL)"),
+                               QStringLiteral("COMMIT")}),
+             QString());
+    QSqlQuery stored = db.connection.exec(QStringLiteral("SELECT count(*) FROM many"));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toInt(), 5001);
+}
+
+void TestLargeRows::queryKeepsItsRowsWhenAnotherProgramWrites()
+{
+    Fixture db;
+    fill(db.connection);
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id FROM many ORDER BY id")});
+    query.prepare();
+    query.open();
+    QCOMPARE(idsOf(query).size(), 5000); // read to the end, then back to the start
+
+    QCOMPARE(
+        otherProgramRuns(db.connection.databaseFile(), {QStringLiteral("DELETE FROM many WHERE id <= 10")}),
+        QString());
+    query.first();
+    QCOMPARE(id(query), 1);
+    QCOMPARE(query.recordCount(), 5000);
+    query.last();
+    QCOMPARE(id(query), 5000);
+    query.moveBy(-4990);
+    QCOMPARE(id(query), 10);
+    const QList<int> ids = idsOf(query);
+    QCOMPARE(ids.size(), 5000);
+    QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), 5000);
+    QCOMPARE(ids.first(), 1);
+    QCOMPARE(ids.last(), 5000);
+}
+
+void TestLargeRows::rowsReadBeforeAnotherProgramsWriteAreDropped()
+{
+    // Only the first rows were read when another program deleted some: the rest cannot be those of the
+    // opening, so every row is of the new state, none of the old.
+    Fixture db;
+    fill(db.connection);
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id FROM many ORDER BY id")});
+    query.prepare();
+    DataSource source(QStringLiteral("DS"));
+    source.setDataset(&query);
+    query.open();
+    query.moveBy(5);
+    QCOMPARE(id(query), 6);
+    QCOMPARE(
+        otherProgramRuns(db.connection.databaseFile(), {QStringLiteral("DELETE FROM many WHERE id <= 10")}),
+        QString());
+    QSignalSpy changed(&source, &DataSource::dataChanged);
+
+    query.moveBy(100);
+    QCOMPARE(query.recNo(), 106);
+    QCOMPARE(id(query), 116);
+    QCOMPARE(query.recordCount(), 4990);
+    query.first();
+    QCOMPARE(id(query), 11);
+    const QList<int> ids = idsOf(query);
+    QCOMPARE(ids.size(), 4990);
+    QCOMPARE(ids.first(), 11);
+    QCOMPARE(ids.last(), 5000);
+    // The bound controls hear of it once the moves are done.
+    QTRY_VERIFY(changed.count() >= 1);
 }
 
 QTEST_GUILESS_MAIN(TestLargeRows)
