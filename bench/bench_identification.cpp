@@ -105,8 +105,10 @@ int main(int argc, char *argv[])
     QTest::qWait(0);
     QSqlQuery total = DM1->DTB_DICCIONARIO.exec(QStringLiteral("SELECT count(*) FROM t_distinction"));
     total.next();
+    const int distinctions = total.value(0).toInt();
+    total.finish(); // an unfinished statement would hold a read lock through the measurements
     std::printf("dictionary: %d glyphs, %d features, %d distinctions, in %s\n", glyphs, kFeatures,
-                total.value(0).toInt(), qPrintable(folder));
+                distinctions, qPrintable(folder));
 
     // One identification through the windows, timing the two clicks and not the user's checks.
     const auto throughWindows = [&dialogs, &initial, &further] {
