@@ -266,7 +266,7 @@ void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringLi
     // Each step finds its rows by an index instead of a walk or a locate over the whole table.
     Connection::Transaction transaction(DTB_DICCIONARIO);
     // Another program on the same file may have stored since this one read the table.
-    TBL_DISTINCTION.refresh();
+    TBL_DISTINCTION.refreshIfChangedElsewhere();
     Field &dGlyph = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_glifo"));
     Field &dSet = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_usuario"));
     Field &dFeature = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_attribute"));
@@ -342,7 +342,7 @@ qint32 TDM1::addFeatureSet(const QString &name)
     Field &usuario = TBL_USUARIOS.fieldByName(QStringLiteral("Usuario"));
     requireFits(usuario, name);
     Connection::Transaction transaction(DTB_DICCIONARIO);
-    TBL_USUARIOS.refresh(); // another program on the file may have added a set since
+    TBL_USUARIOS.refreshIfChangedElsewhere(); // another program on the file may have added a set since
     const qint32 set = highestFeatureSetId() + 1;
     TBL_USUARIOS.insert();
     usuario.setAsString(name);

@@ -236,6 +236,16 @@ int Table::deleteWhere(const QString &fieldNames, const QVariantList &values)
     return removed;
 }
 
+void Table::refreshIfChangedElsewhere()
+{
+    QSqlQuery version = connection().exec(QStringLiteral("PRAGMA data_version"));
+    const qint64 othersCommits = version.next() ? version.value(0).toLongLong() : -1;
+    version.finish();
+    if (othersCommits < 0 || othersCommits != m_othersCommitsSeen)
+        refresh();
+    m_othersCommitsSeen = othersCommits;
+}
+
 void Table::checkBrowseMode()
 {
     if (inserting())

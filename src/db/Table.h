@@ -23,6 +23,9 @@ public:
     // indexes; the cursor ends as after a walk that deleted them: on the last row, at end-of-data.
     // Returns how many rows went.
     int deleteWhere(const QString &fieldNames, const QVariantList &values);
+    // Re-reads the rows when another connection has committed since the last call (always the first
+    // time), and keeps what it knows otherwise. Inside a write transaction nobody can commit in between.
+    void refreshIfChangedElsewhere();
 
 protected:
     void startReading() override;
@@ -39,4 +42,5 @@ private:
     QList<FieldDef> m_defs;
     QString m_columns; // what a read selects: the rowid, then every field
     Anchor m_lastRead;
+    qint64 m_othersCommitsSeen = -1;
 };
