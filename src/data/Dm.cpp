@@ -223,10 +223,7 @@ QStringList TDM1::glyphFeatureQueryText(qint32 glyph, qint32 featureSet)
 
 void TDM1::runGlyphFeatureQuery(qint32 glyph, qint32 featureSet)
 {
-    QueryDist.close();
-    QueryDist.setSql(glyphFeatureQueryText(glyph, featureSet));
-    QueryDist.prepare();
-    QueryDist.open();
+    QueryDist.reopen(glyphFeatureQueryText(glyph, featureSet));
     QueryDist.first();
 }
 
@@ -304,10 +301,7 @@ void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringLi
 
 void TDM1::openGallery()
 {
-    Query_General.close();
-    Query_General.setSql({GalleryQueryText});
-    Query_General.prepare();
-    Query_General.open();
+    Query_General.reopen({GalleryQueryText});
     Query_General.first();
 }
 

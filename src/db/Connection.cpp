@@ -120,6 +120,14 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+qint64 Connection::othersCommits()
+{
+    QSqlQuery version = exec(QStringLiteral("PRAGMA data_version"));
+    const qint64 value = version.next() ? version.value(0).toLongLong() : -1;
+    version.finish();
+    return value;
+}
+
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
 {
     if (!m_open)

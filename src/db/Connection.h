@@ -36,6 +36,9 @@ public:
 
     // Runs one statement with positional values bound; the engine's error becomes a DatabaseError.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // A number that changes whenever another connection commits to the file (never for this one's own
+    // writes); -1 when the engine does not say.
+    qint64 othersCommits();
     QSqlDatabase database() const;
     // Whether a Transaction is open on the connection.
     bool inTransaction() const { return m_inTransaction; }

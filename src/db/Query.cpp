@@ -51,6 +51,14 @@ void Query::setParam(const QString &name, const QVariant &value)
     m_params.insert(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
 }
 
+void Query::reopen(const QStringList &lines)
+{
+    close();
+    setSql(lines);
+    prepare();
+    open();
+}
+
 void Query::prepare()
 {
     if (m_lines.isEmpty())
@@ -230,7 +238,7 @@ std::vector<Dataset::Row> Query::readRows(int first, int count)
             return rowsOf(*m_pinned, first, count);
         }
         // Still inside the statement's read: the version of what these rows show.
-        m_version = dataVersion();
+        m_version = connection().othersCommits();
         m_statement.reset();
         m_firstRowsShown = true;
         rows.resize(std::size_t(count));
@@ -262,12 +270,6 @@ std::vector<Dataset::Row> Query::stepRows(int count)
     return rows;
 }
 
-qint64 Query::dataVersion()
-{
-    QSqlQuery version = connection().exec(QStringLiteral("PRAGMA data_version"));
-    return version.next() ? version.value(0).toLongLong() : -1;
-}
-
 void Query::holdRows()
 {
     if (isOpen())
@@ -292,7 +294,7 @@ void Query::holdResult()
     m_statement.reset();
     // Rows handed out before were read by an earlier statement; when another program has written since,
     // those rows are forgotten so that they never mix with these.
-    if (m_firstRowsShown && dataVersion() != m_version)
+    if (m_firstRowsShown && connection().othersCommits() != m_version)
         resultReplaced();
     m_firstRowsShown = false;
 }
@@ -334,7 +336,7 @@ void Query::afterRollback()
             m_snapshot.clear();
             m_snapshotRead.reset();
             m_firstRowsShown = true;
-            m_version = dataVersion();
+            m_version = connection().othersCommits();
         }
     }
 }

@@ -35,6 +35,9 @@ public:
     // text changes.
     void setParam(const QString &name, const QVariant &value);
     void prepare();
+    // Closes the query, replaces its text, prepares and opens it: what reopening a list with a new text
+    // always is. Opening fires after-scroll when there are rows; closing fires nothing.
+    void reopen(const QStringList &lines);
 
     // The text the engine runs, after the picture columns were resolved (for tests and benchmarks).
     const QString &executedSql() const { return m_executedSql; }
@@ -62,8 +65,6 @@ private:
     // Up to count rows more of the statement.
     std::vector<Row> stepRows(int count);
     static std::vector<Row> rowsOf(const std::vector<Row> &all, int first, int count);
-    // Changes whenever another connection commits.
-    qint64 dataVersion();
     // Copies the result into a temporary table; false when the text cannot be copied so.
     bool takeSnapshot();
     void dropSnapshot();

@@ -238,9 +238,7 @@ int Table::deleteWhere(const QString &fieldNames, const QVariantList &values)
 
 void Table::refreshIfChangedElsewhere()
 {
-    QSqlQuery version = connection().exec(QStringLiteral("PRAGMA data_version"));
-    const qint64 othersCommits = version.next() ? version.value(0).toLongLong() : -1;
-    version.finish();
+    const qint64 othersCommits = connection().othersCommits();
     if (othersCommits < 0 || othersCommits != m_othersCommitsSeen)
         refresh();
     m_othersCommitsSeen = othersCommits;

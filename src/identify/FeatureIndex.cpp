@@ -27,9 +27,7 @@ Stamp stampOf(TDM1 &dm)
     QSqlQuery own = dm.DTB_DICCIONARIO.exec(QStringLiteral("SELECT total_changes()"));
     if (own.next())
         stamp.ownChanges = own.value(0).toLongLong();
-    QSqlQuery others = dm.DTB_DICCIONARIO.exec(QStringLiteral("PRAGMA data_version"));
-    if (others.next())
-        stamp.othersCommits = others.value(0).toLongLong();
+    stamp.othersCommits = dm.DTB_DICCIONARIO.othersCommits();
     return stamp;
 }
 

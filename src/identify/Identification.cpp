@@ -142,10 +142,7 @@ QList<FeatureRow> featuresOfSet(TDM1 &dm, qint32 featureSet)
 void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet)
 {
     Query &frequencies = dm.Query_hi;
-    frequencies.close();
-    frequencies.setSql(featureFrequencyStatement(counts, featureSet));
-    frequencies.prepare();
-    frequencies.open();
+    frequencies.reopen(featureFrequencyStatement(counts, featureSet));
 }
 
 QList<FeatureFrequency> featureFrequencies(TDM1 &dm)
@@ -169,10 +166,7 @@ QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32
                                const QList<qint32> &features)
 {
     Query &narrowing = dm.Query_final;
-    narrowing.close();
-    narrowing.setSql(narrowingStatement(candidates, featureSet, features));
-    narrowing.prepare();
-    narrowing.open();
+    narrowing.reopen(narrowingStatement(candidates, featureSet, features));
     QList<Occurrence> occurrences;
     Field &glyph = narrowing.fieldByName(QStringLiteral("Id_glifo"));
     Field &feature = narrowing.fieldByName(QStringLiteral("Id_attribute"));
@@ -187,10 +181,7 @@ QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32
 void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, int order)
 {
     Query &list = dm.QueryDM;
-    list.close();
-    list.setSql(candidateListingStatement(glyphs, order));
-    list.prepare();
-    list.open();
+    list.reopen(candidateListingStatement(glyphs, order));
 }
 
 } // namespace Identify
