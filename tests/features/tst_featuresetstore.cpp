@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 namespace {
@@ -50,6 +52,7 @@ private slots:
     void longTextsAreRefusedNotCut_data();
     void longTextsAreRefusedNotCut();
     void twoProgramsOnOneFileTakeDifferentIdentifiers();
+    void noOtherProgramAddsASetWhileTheHighestIsRead();
 };
 
 void TestFeatureSetStore::newIdentifierIsTheHighestPlusOne_data()
@@ -163,6 +166,36 @@ void TestFeatureSetStore::twoProgramsOnOneFileTakeDifferentIdentifiers()
         QStringLiteral("1 Default Feature Set,2 Head signs,3 Hands"));
     QCOMPARE(featuresOf(d, 2), QStringList{"1 Round"});
     QCOMPARE(featuresOf(d, 3), QStringList{"1 Open"});
+}
+
+// Another program tries to add a set at the moment the store walks the table for the highest identifier:
+// the store already holds the write lock, so the other is refused and cannot take the same identifier.
+void TestFeatureSetStore::noOtherProgramAddsASetWhileTheHighestIsRead()
+{
+    TestDictionary d;
+    d.featureSet(1, QStringLiteral("Default Feature Set")).featureSet(4, QStringLiteral("Head signs"));
+    auto dm = openModule(d);
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open_v2(d.file().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+             SQLITE_OK);
+    int otherResult = -1;
+    dm->TBL_USUARIOS.setAfterScroll([&](Dataset &) {
+        if (otherResult == -1)
+            otherResult =
+                sqlite3_exec(other, "INSERT INTO t_usuarios (Id_usuario, Usuario) VALUES (5, 'Other')",
+                             nullptr, nullptr, nullptr);
+    });
+    qint32 set = 0;
+    const QString error = errorOf([&] { set = dm->addFeatureSet(QStringLiteral("Hands")); });
+    dm->TBL_USUARIOS.setAfterScroll({});
+    sqlite3_close(other);
+    QCOMPARE(error, QString());
+    QCOMPARE(otherResult, SQLITE_BUSY);
+    QCOMPARE(set, 5);
+    QCOMPARE(
+        d.scalar(QStringLiteral("SELECT group_concat(Id_usuario || ' ' || Usuario, ',') FROM t_usuarios"))
+            .toString(),
+        QStringLiteral("1 Default Feature Set,4 Head signs,5 Hands"));
 }
 
 QTEST_GUILESS_MAIN(TestFeatureSetStore)
