@@ -74,7 +74,7 @@ public:
 
 } // namespace
 
-class TestFeatures : public QObject
+class TestFeaturesPage : public QObject
 {
     Q_OBJECT
 private slots:
@@ -102,7 +102,7 @@ private slots:
     void spanishMessages();
 };
 
-void TestFeatures::pickingASetFillsBothLists()
+void TestFeaturesPage::pickingASetFillsBothLists()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -122,7 +122,7 @@ void TestFeatures::pickingASetFillsBothLists()
     QCOMPARE(items(p.w.LB2), (QStringList{"Dots", "Hand"})); // in the set's order
 }
 
-void TestFeatures::typingRunsTheChoiceAtEveryChange()
+void TestFeaturesPage::typingRunsTheChoiceAtEveryChange()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -151,7 +151,7 @@ void TestFeatures::typingRunsTheChoiceAtEveryChange()
     QCOMPARE(p.w.Label3->text(), QStringLiteral("Hea"));
 }
 
-void TestFeatures::emptyTextFindsNothing()
+void TestFeaturesPage::emptyTextFindsNothing()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -163,7 +163,7 @@ void TestFeatures::emptyTextFindsNothing()
     QCOMPARE(p.w.LB1->count(), 0);
 }
 
-void TestFeatures::addingTwiceShowsTheMessage()
+void TestFeaturesPage::addingTwiceShowsTheMessage()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -185,7 +185,7 @@ void TestFeatures::addingTwiceShowsTheMessage()
     QCOMPARE(FeaturesModified, 1);
 }
 
-void TestFeatures::removingWithNothingSelected()
+void TestFeaturesPage::removingWithNothingSelected()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -205,7 +205,7 @@ void TestFeatures::removingWithNothingSelected()
     QCOMPARE(p.texts(), (QStringList{"There are not marked elements", "There are not marked elements"}));
 }
 
-void TestFeatures::clearThenMoveAsksNothing()
+void TestFeaturesPage::clearThenMoveAsksNothing()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -219,7 +219,7 @@ void TestFeatures::clearThenMoveAsksNothing()
     QCOMPARE(dict.distinctionsOf(1, 1), (QList<qint32>{1, 3}));
 }
 
-void TestFeatures::moveWithEdits_data()
+void TestFeaturesPage::moveWithEdits_data()
 {
     QTest::addColumn<bool>("saveChanges");
     QTest::addColumn<int>("answer");
@@ -245,7 +245,7 @@ void TestFeatures::moveWithEdits_data()
         << true << yes << true << QStringList{} << QList<qint32>{1, 3};
 }
 
-void TestFeatures::moveWithEdits()
+void TestFeaturesPage::moveWithEdits()
 {
     QFETCH(bool, saveChanges);
     QFETCH(int, answer);
@@ -285,7 +285,7 @@ void TestFeatures::moveWithEdits()
     QCOMPARE(items(p.w.LB2).size(), stored.size());
 }
 
-void TestFeatures::storeFindsNoFeatureSet_data()
+void TestFeaturesPage::storeFindsNoFeatureSet_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("text");
@@ -293,7 +293,7 @@ void TestFeatures::storeFindsNoFeatureSet_data()
     QTest::newRow("Spanish: the store's own wording") << 1 << "El usuario no fue encontrado";
 }
 
-void TestFeatures::storeFindsNoFeatureSet()
+void TestFeaturesPage::storeFindsNoFeatureSet()
 {
     QFETCH(int, language);
     QFETCH(QString, text);
@@ -310,7 +310,7 @@ void TestFeatures::storeFindsNoFeatureSet()
     QCOMPARE(p.dialogs.waitDepth(), 0);
 }
 
-void TestFeatures::unknownAndDuplicateTexts()
+void TestFeaturesPage::unknownAndDuplicateTexts()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -328,7 +328,7 @@ void TestFeatures::unknownAndDuplicateTexts()
     QCOMPARE(dict.scalar(QStringLiteral("SELECT count(*) FROM t_distinction")).toInt(), 4);
 }
 
-void TestFeatures::quickSearchThatFindsNothingStillAsks()
+void TestFeaturesPage::quickSearchThatFindsNothingStillAsks()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -343,7 +343,7 @@ void TestFeatures::quickSearchThatFindsNothingStillAsks()
     QCOMPARE(p.glyph(), 1);
 }
 
-void TestFeatures::choosingAnotherSetStoresUnderTheOldOne()
+void TestFeaturesPage::choosingAnotherSetStoresUnderTheOldOne()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -360,7 +360,7 @@ void TestFeatures::choosingAnotherSetStoresUnderTheOldOne()
     QCOMPARE(items(p.w.LB2), QStringList{"Tall"});
 }
 
-void TestFeatures::failedStoreLeavesTheTableUnchanged()
+void TestFeaturesPage::failedStoreLeavesTheTableUnchanged()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -388,7 +388,7 @@ void TestFeatures::failedStoreLeavesTheTableUnchanged()
     QCOMPARE(dict.distinctionsOf(1, 1), QList<qint32>{2});
 }
 
-void TestFeatures::saveWithNoGlyphsStoresNothing()
+void TestFeaturesPage::saveWithNoGlyphsStoresNothing()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -405,7 +405,7 @@ void TestFeatures::saveWithNoGlyphsStoresNothing()
     QCOMPARE(FeaturesModified, 0);
 }
 
-void TestFeatures::leavingAnEmptyListStoresNothing()
+void TestFeaturesPage::leavingAnEmptyListStoresNothing()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -421,7 +421,7 @@ void TestFeatures::leavingAnEmptyListStoresNothing()
     QCOMPARE(FeaturesModified, 0);
 }
 
-void TestFeatures::gridClickWithPendingEdits_data()
+void TestFeaturesPage::gridClickWithPendingEdits_data()
 {
     QTest::addColumn<bool>("storeFails");
     QTest::addColumn<int>("endsOn"); // record number
@@ -429,7 +429,7 @@ void TestFeatures::gridClickWithPendingEdits_data()
     QTest::newRow("the store fails: the move does not happen") << true << 1;
 }
 
-void TestFeatures::gridClickWithPendingEdits()
+void TestFeaturesPage::gridClickWithPendingEdits()
 {
     QFETCH(bool, storeFails);
     QFETCH(int, endsOn);
@@ -452,7 +452,7 @@ void TestFeatures::gridClickWithPendingEdits()
     QCOMPARE(dict.distinctionsOf(1, 1), storeFails ? (QList<qint32>{1, 3}) : (QList<qint32>{1, 2, 3}));
 }
 
-void TestFeatures::pickingWithTheKeyboardRunsOnceAndEnterNot()
+void TestFeaturesPage::pickingWithTheKeyboardRunsOnceAndEnterNot()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -473,7 +473,7 @@ void TestFeatures::pickingWithTheKeyboardRunsOnceAndEnterNot()
     QCOMPARE(runs, 1);
 }
 
-void TestFeatures::finishingATypedNameRunsNothing_data()
+void TestFeaturesPage::finishingATypedNameRunsNothing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("clicking LB1") << "click";
@@ -482,7 +482,7 @@ void TestFeatures::finishingATypedNameRunsNothing_data()
 }
 
 // The box reports an activation when editing ends on a text that names one of its items; that is no pick.
-void TestFeatures::finishingATypedNameRunsNothing()
+void TestFeaturesPage::finishingATypedNameRunsNothing()
 {
     QFETCH(QString, how);
     TestDictionary dict;
@@ -533,7 +533,7 @@ void TestFeatures::finishingATypedNameRunsNothing()
     QCOMPARE(dict.distinctionsOf(1, 2), QList<qint32>{2});
 }
 
-void TestFeatures::spanishMessages()
+void TestFeaturesPage::spanishMessages()
 {
     TestDictionary dict;
     featuresDictionary(dict);
@@ -559,5 +559,5 @@ void TestFeatures::spanishMessages()
     QCOMPARE(captions, (QStringList{"Features", "Features", "Save", "Features", "??????", ""}));
 }
 
-QTEST_MAIN(TestFeatures)
-#include "tst_features.moc"
+QTEST_MAIN(TestFeaturesPage)
+#include "tst_featurespage.moc"
