@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "ProgramDriver.h"
 
 #include "Attributes.h"
 #include "DBNavigator.h"
@@ -70,36 +70,16 @@ QString writtenTables(TestDictionary &d)
         .toString();
 }
 
-class Program : public MainWindowFixture
+class Program : public ProgramDriver
 {
 public:
-    explicit Program(const QString &folder) : MainWindowFixture(folder), w(window()) { dialogs.clear(); }
+    using ProgramDriver::ProgramDriver;
 
-    void toLanguage(Language language)
-    {
-        w.RG_LANGUAGE->item(int(language))->click();
-        dialogs.clear();
-    }
-    void pickDefaultSet()
-    {
-        const QString name = QStringLiteral("Default Feature Set");
-        w.CB1->setCurrentIndex(w.CB1->findText(name));
-        emit w.CB1->textActivated(name);
-        dialogs.clear();
-    }
     // The user's edits: LB2 holds every feature of the set.
     void listEveryFeature()
     {
         w.LB2->clear();
         w.LB2->addItems(allFeatures());
-    }
-    int glyph() { return dm().QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger(); }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto &box : dialogs.shown())
-            t.append(box.text);
-        return t;
     }
     // The single error box shown since the last clear, or an empty text.
     QString onlyError() const
@@ -116,9 +96,9 @@ public:
         dm().DTB_DICCIONARIO.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt()));
     }
     void freeDisk() { dm().DTB_DICCIONARIO.exec(QStringLiteral("PRAGMA max_page_count = 1000000")); }
-
-    TFR_principal &w;
 };
+
+const QString DefaultSet = QStringLiteral("Default Feature Set");
 
 QString nativePath(const QString &file)
 {
@@ -233,8 +213,9 @@ void TestFaults::fullDiskStoresNothingAndTheNextStoreWorks()
     dictionary(dict);
     const QString before = writtenTables(dict);
     Program p(dict.folder());
-    p.toLanguage(language);
-    p.pickDefaultSet();
+    p.setLanguage(language);
+    QVERIFY(p.pick(DefaultSet));
+    p.dialogs.clear();
     p.listEveryFeature();
     p.fillDisk();
     p.w.BitBtn2->click();
@@ -335,8 +316,9 @@ void TestFaults::ioErrorStoresNothing()
     dictionary(dict);
     const QString before = writtenTables(dict);
     Program p(dict.folder());
-    p.toLanguage(language);
-    p.pickDefaultSet();
+    p.setLanguage(language);
+    QVERIFY(p.pick(DefaultSet));
+    p.dialogs.clear();
     p.w.LB2->clear();
     p.w.LB2->addItems({QStringLiteral("F5"), QStringLiteral("F6")});
     const int failed = FaultyDisk::failedWrites();
@@ -382,8 +364,9 @@ void TestFaults::readOnlyDictionaryShowsEverythingAndKeepsTheEdits()
         QCOMPARE(p.dm().QueryDM.recordCount(), 2);
         QCOMPARE(p.w.LB1->count(), FeatureCount);
         QCOMPARE(items(p.w.LB2), (QStringList{"F1", "F2"}));
-        p.toLanguage(language);
-        p.pickDefaultSet();
+        p.setLanguage(language);
+        QVERIFY(p.pick(DefaultSet));
+        p.dialogs.clear();
         p.w.LB2->clear();
         p.w.LB2->addItems({QStringLiteral("F7"), QStringLiteral("F8")});
         p.w.BitBtn2->click();
@@ -417,7 +400,8 @@ void TestFaults::readOnlyBeforeAMoveKeepsTheGlyphAndTheEdits()
     {
         const AsOrdinaryUser user;
         Program p(dict.folder());
-        p.pickDefaultSet();
+        QVERIFY(p.pick(DefaultSet));
+        p.dialogs.clear();
         p.w.CheckBox1->setChecked(true);
         p.w.LB1->clearSelection();
         p.w.LB1->item(9)->setSelected(true);
@@ -455,7 +439,8 @@ void TestFaults::failedSaveLeavesTheEditsPending()
     dictionary(dict);
     const QString before = writtenTables(dict);
     Program p(dict.folder());
-    p.pickDefaultSet();
+    QVERIFY(p.pick(DefaultSet));
+    p.dialogs.clear();
     p.w.CheckBox1->setChecked(saveChanges);
     p.listEveryFeature();
     p.w.LB2->clearSelection();
@@ -499,8 +484,9 @@ void TestFaults::anotherProgramsLockIsNamed()
     QSqlQuery timeout = p.dm().DTB_DICCIONARIO.exec(QStringLiteral("PRAGMA busy_timeout"));
     QVERIFY(timeout.next());
     QCOMPARE(timeout.value(0).toInt(), 2000);
-    p.toLanguage(language);
-    p.pickDefaultSet();
+    p.setLanguage(language);
+    QVERIFY(p.pick(DefaultSet));
+    p.dialogs.clear();
     p.w.LB2->clear();
     p.w.LB2->addItems({QStringLiteral("F5"), QStringLiteral("F6")});
 
@@ -527,7 +513,8 @@ void TestFaults::aShortLockIsWaitedFor()
     TestDictionary dict;
     dictionary(dict);
     Program p(dict.folder());
-    p.pickDefaultSet();
+    QVERIFY(p.pick(DefaultSet));
+    p.dialogs.clear();
     p.w.LB2->clear();
     p.w.LB2->addItems({QStringLiteral("F5")});
 

@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "ProgramDriver.h"
 
 #include "DBGrid.h"
 #include "DBNavigator.h"
@@ -35,19 +35,11 @@ void featuresDictionary(TestDictionary &d)
     d.distinction(1, 1, 3).distinction(1, 1, 1).distinction(1, 2, 2).distinction(2, 1, 2);
 }
 
-class Program : public MainWindowFixture
+class Program : public ProgramDriver
 {
 public:
-    explicit Program(const QString &folder) : MainWindowFixture(folder), w(window()) { dialogs.clear(); }
+    using ProgramDriver::ProgramDriver;
 
-    // Picks a feature set from CB1's list, as the user does.
-    void pick(const QString &name)
-    {
-        const int index = w.CB1->findText(name);
-        QVERIFY(index >= 0);
-        w.CB1->setCurrentIndex(index);
-        emit w.CB1->textActivated(name);
-    }
     void select(QListWidget *list, const QString &text)
     {
         const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
@@ -60,16 +52,6 @@ public:
         select(w.LB1, text);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
     }
-    int glyph() { return dm().QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger(); }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto &box : dialogs.shown())
-            t.append(box.text);
-        return t;
-    }
-
-    TFR_principal &w;
 };
 
 } // namespace
@@ -108,7 +90,7 @@ void TestFeaturesPage::pickingASetFillsBothLists()
     featuresDictionary(dict);
     Program p(dict.folder());
     p.dm().QueryDM.last();
-    p.pick(QStringLiteral("Head signs"));
+    QVERIFY(p.pick(QStringLiteral("Head signs")));
     QCOMPARE(p.glyph(), 1); // the list went to its first glyph
     QCOMPARE(items(p.w.LB1), (QStringList{"Round", "Tall", "Dots"}));
     QCOMPARE(items(p.w.LB2), QStringList{"Tall"});
@@ -118,7 +100,7 @@ void TestFeaturesPage::pickingASetFillsBothLists()
     // Moving on reloads LB2 for the glyph reached, under the chosen set.
     p.dm().QueryDM.next();
     QCOMPARE(items(p.w.LB2), QStringList{});
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     QCOMPARE(items(p.w.LB2), (QStringList{"Dots", "Hand"})); // in the set's order
 }
 
@@ -140,7 +122,7 @@ void TestFeaturesPage::typingRunsTheChoiceAtEveryChange()
     QCOMPARE(items(p.w.LB1), (QStringList{"Round", "Tall", "Dots"}));
     QVERIFY(p.dialogs.shown().isEmpty());
 
-    p.w.RG_LANGUAGE->item(1)->click();
+    p.setLanguage(Language::Spanish);
     p.w.CB1->lineEdit()->clear();
     QTest::keyClicks(p.w.CB1->lineEdit(), QStringLiteral("x"));
     QCOMPARE(p.dialogs.shown().size(), 1);
@@ -168,7 +150,7 @@ void TestFeaturesPage::addingTwiceShowsTheMessage()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.add(QStringLiteral("Bar"));
     p.add(QStringLiteral("Bar"));
     QCOMPARE(items(p.w.LB2), (QStringList{"Dots", "Hand", "Bar"}));
@@ -190,7 +172,7 @@ void TestFeaturesPage::removingWithNothingSelected()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     FeaturesModified = 0;
     p.w.LB2->clearSelection();
     p.w.Button2->click();
@@ -210,7 +192,7 @@ void TestFeaturesPage::clearThenMoveAsksNothing()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.w.BitBtn3->click();
     QCOMPARE(p.w.LB2->count(), 0);
     QCOMPARE(FeaturesModified, 0);
@@ -256,7 +238,7 @@ void TestFeaturesPage::moveWithEdits()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.w.CheckBox1->setChecked(saveChanges);
     p.add(QStringLiteral("Bar"));
     if (emptyList)
@@ -300,7 +282,7 @@ void TestFeaturesPage::storeFindsNoFeatureSet()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.w.RG_LANGUAGE->item(language)->click(); // CB1 now holds the prompt
+    p.setLanguage(Language(language)); // CB1 now holds the prompt
     p.add(QStringLiteral("Bar"));
     p.w.BitBtn2->click();
     QCOMPARE(p.texts(), QStringList{text});
@@ -315,7 +297,7 @@ void TestFeaturesPage::unknownAndDuplicateTexts()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.w.LB2->addItem(QStringLiteral("Tall")); // a feature of another set only
     p.w.LB2->addItem(QStringLiteral("Dots")); // twice
     p.w.LB2->addItem(QStringLiteral("hand")); // letter case counts
@@ -333,7 +315,7 @@ void TestFeaturesPage::quickSearchThatFindsNothingStillAsks()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.add(QStringLiteral("Bar"));
     p.dialogs.answerNext(Dialogs::Answer::No);
     QTest::keyClicks(p.w.ED_QS, QStringLiteral("zz"));
@@ -348,11 +330,11 @@ void TestFeaturesPage::choosingAnotherSetStoresUnderTheOldOne()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.dm().QueryDM.next(); // glyph 2, showing Bar
     p.add(QStringLiteral("Dots"));
     p.dialogs.answerNext(Dialogs::Answer::Yes);
-    p.pick(QStringLiteral("Head signs"));
+    QVERIFY(p.pick(QStringLiteral("Head signs")));
     QCOMPARE(p.texts(), (QStringList{"Save changes?", "The register was stored"}));
     QCOMPARE(dict.distinctionsOf(2, 1), (QList<qint32>{1, 2}));
     QCOMPARE(dict.distinctionsOf(2, 2), QList<qint32>{}); // never under the newly chosen set
@@ -367,7 +349,7 @@ void TestFeaturesPage::failedStoreLeavesTheTableUnchanged()
     dict.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON t_distinction WHEN NEW.Id_attribute = 3 "
                              "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.w.LB2->clear();
     p.w.LB2->addItems({QStringLiteral("Bar"), QStringLiteral("Hand")}); // Bar is written, then Hand fails
     p.w.BitBtn2->click();
@@ -393,7 +375,7 @@ void TestFeaturesPage::saveWithNoGlyphsStoresNothing()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.w.edSearch->setText(QStringLiteral("nothing like this"));
     p.w.BTN_SEARCH->click();
     QVERIFY(p.dm().QueryDM.isEmpty());
@@ -410,7 +392,7 @@ void TestFeaturesPage::leavingAnEmptyListStoresNothing()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.w.edSearch->setText(QStringLiteral("nothing like this"));
     p.w.BTN_SEARCH->click(); // LB2 still shows the features of the glyph that was current
     p.add(QStringLiteral("Bar"));
@@ -439,7 +421,7 @@ void TestFeaturesPage::gridClickWithPendingEdits()
         dict.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON t_distinction "
                                  "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
     Program p(dict.folder());
-    p.pick(QStringLiteral("Default Feature Set"));
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.add(QStringLiteral("Bar"));
     p.dialogs.answerNext(Dialogs::Answer::Yes);
     const QRect third = p.w.DBGrid1->visualRect(p.w.DBGrid1->model()->index(2, 1));
@@ -538,8 +520,8 @@ void TestFeaturesPage::spanishMessages()
     TestDictionary dict;
     featuresDictionary(dict);
     Program p(dict.folder());
-    p.w.RG_LANGUAGE->item(1)->click();
-    p.pick(QStringLiteral("Default Feature Set"));
+    p.setLanguage(Language::Spanish);
+    QVERIFY(p.pick(QStringLiteral("Default Feature Set")));
     p.add(QStringLiteral("Dots")); // already there
     p.w.LB2->clearSelection();
     p.w.Button2->click(); // nothing marked
@@ -553,10 +535,7 @@ void TestFeaturesPage::spanishMessages()
     QCOMPARE(p.texts(),
              (QStringList{"El elemento ya existe", "No hay elementos marcados", "El registro fue guardado",
                           "No hay datos", "Save changes?", " No hay registros"}));
-    QStringList captions;
-    for (const auto &box : p.dialogs.shown())
-        captions.append(box.caption);
-    QCOMPARE(captions, (QStringList{"Features", "Features", "Save", "Features", "??????", ""}));
+    QCOMPARE(p.captions(), (QStringList{"Features", "Features", "Save", "Features", "??????", ""}));
 }
 
 QTEST_MAIN(TestFeaturesPage)

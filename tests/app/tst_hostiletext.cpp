@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "ProgramDriver.h"
 
 #include "Attributes.h"
 #include "Busqueda.h"
@@ -86,10 +86,10 @@ bool hasLoneSurrogate(const QString &text)
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(" | "))));                            \
     } while (false)
 
-class Program : public MainWindowFixture
+class Program : public ProgramDriver
 {
 public:
-    explicit Program(const QString &folder) : MainWindowFixture(folder), w(window()) { dialogs.clear(); }
+    using ProgramDriver::ProgramDriver;
 
     // Every box shown since the last clear whose text is not among allowed, and every error box.
     QStringList unexpected(const QStringList &allowed) const
@@ -101,7 +101,6 @@ public:
         }
         return found;
     }
-    TFR_principal &w;
 };
 
 } // namespace
@@ -250,10 +249,7 @@ void TestHostileText::newFeatureSetBoxes()
 
     // The new set is found again by its name, hostile or not.
     p.dialogs.clear();
-    const int index = p.w.CB1->findText(name);
-    QVERIFY(index >= 0);
-    p.w.CB1->setCurrentIndex(index);
-    emit p.w.CB1->textActivated(name);
+    QVERIFY(p.pick(name));
     expectNone(p.unexpected({}));
     QCOMPARE(items(p.w.LB1), memoLines);
     QCOMPARE(dict.scalar(QStringLiteral("SELECT count(*) FROM t_glifos")).toInt(), 2);
@@ -273,7 +269,7 @@ void TestHostileText::identificationAndDetailBoxes()
 
     // The search window's text box: what the user typed there goes to the main window with the facts.
     p.dialogs.onNextModal([](QDialog &) {
-        Hechos_Ini->CheckHec->item(0)->setCheckState(Qt::Checked);
+        Program::checkRow(Hechos_Ini->CheckHec, 0);
         Hechos_Ini->BitBtn1->click();
     });
     p.dialogs.onNextModal([&](QDialog &) {

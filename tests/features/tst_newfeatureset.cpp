@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "ProgramDriver.h"
 
 #include "Attributes.h"
 #include "Busqueda.h"
@@ -71,18 +71,10 @@ void click(QPushButton *button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// Checks the item in the row by keyboard, as the user does.
-void checkItem(QListWidget *list, int row)
-{
-    list->setFocus();
-    list->setCurrentRow(row);
-    QTest::keyClick(list, Qt::Key_Space);
-}
-
-class Program : public MainWindowFixture
+class Program : public ProgramDriver
 {
 public:
-    explicit Program(const QString &folder) : MainWindowFixture(folder), w(window()) { dialogs.clear(); }
+    using ProgramDriver::ProgramDriver;
 
     // "&New set": types the name into the name dialog and presses its "&Save"; list then runs inside the
     // feature list dialog, when that opens.
@@ -103,32 +95,6 @@ public:
         }
         click(w.BitBtn4);
     }
-    void toSpanish()
-    {
-        w.RG_LANGUAGE->item(1)->click();
-        dialogs.clear();
-    }
-    void pick(const QString &name)
-    {
-        const int index = w.CB1->findText(name);
-        QVERIFY(index >= 0);
-        w.CB1->setCurrentIndex(index);
-        emit w.CB1->textActivated(name);
-    }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto &box : dialogs.shown())
-            t.append(box.text);
-        return t;
-    }
-    QStringList captions() const
-    {
-        QStringList t;
-        for (const auto &box : dialogs.shown())
-            t.append(box.caption);
-        return t;
-    }
     QStringList setNames() const
     {
         QStringList names;
@@ -137,7 +103,6 @@ public:
         return names;
     }
 
-    TFR_principal &w;
     bool nameBoxWasEmpty = false;
     bool nameDialogEnded = false;
     QString listLabel;
@@ -201,7 +166,7 @@ void TestNewFeatureSet::refusedNames()
     dictionary(d);
     Program p(d.folder());
     if (language == 1)
-        p.toSpanish();
+        p.setLanguage(Language::Spanish);
     const QString text = p.w.CB1->currentText();
     p.newSet(name);
     QCOMPARE(p.texts(), QStringList{message});
@@ -366,7 +331,7 @@ void TestNewFeatureSet::listDialogMessagesInBothLanguages()
     dictionary(d);
     Program p(d.folder());
     if (language == 1)
-        p.toSpanish();
+        p.setLanguage(Language::Spanish);
     QString windowTitle;
     p.newSet(QStringLiteral("Tails"), [&](TFR_Attrib &list) {
         windowTitle = list.windowTitle();
@@ -401,7 +366,7 @@ void TestNewFeatureSet::nameBoxTakesAtMostFifty()
     dictionary(d);
     Program p(d.folder());
     if (language == 1)
-        p.toSpanish();
+        p.setLanguage(Language::Spanish);
     const QString fifty = QStringLiteral("Signs of the heads of gods and of animals, drawn b");
     QCOMPARE(fifty.size(), 50);
     QStringList afterTyping;
@@ -572,7 +537,7 @@ void TestNewFeatureSet::setWithoutFeatures()
              [](TFR_Attrib &list) { QTest::keyClicks(list.Memo1, QStringLiteral("x")); });
     QCOMPARE(featuresOf(d, 3), QString());
     p.dialogs.clear();
-    p.pick(QStringLiteral("Tails"));
+    QVERIFY(p.pick(QStringLiteral("Tails")));
     QCOMPARE(items(p.w.LB1), QStringList{});
     QCOMPARE(items(p.w.LB2), QStringList{});
     QCOMPARE(p.w.Label3->text(), QStringLiteral("Tails"));
@@ -610,14 +575,14 @@ void TestNewFeatureSet::newSetIsUsableAtOnce()
         click(list.Button1);
     });
     p.dialogs.clear();
-    p.pick(QStringLiteral("Head signs 2"));
+    QVERIFY(p.pick(QStringLiteral("Head signs 2")));
     QCOMPARE(items(p.w.LB1), (QStringList{"Round", "", "Tall"}));
     QCOMPARE(p.w.Label3->text(), QStringLiteral("Head signs 2")); // the set the identification works with
     // Identified by Tall before any glyph is marked: none shows it.
     QStringList offered;
     p.dialogs.onNextModal([&](QDialog &) {
         offered = items(Hechos_Ini->CheckHec);
-        checkItem(Hechos_Ini->CheckHec, 2);
+        Program::checkRow(Hechos_Ini->CheckHec, 2);
         click(Hechos_Ini->BitBtn1);
     });
     click(p.w.BitBtn5);
@@ -644,7 +609,7 @@ void TestNewFeatureSet::newSetIsUsableAtOnce()
     QString candidates;
     QStringList further;
     p.dialogs.onNextModal([&](QDialog &) {
-        checkItem(Hechos_Ini->CheckHec, 2);
+        Program::checkRow(Hechos_Ini->CheckHec, 2);
         click(Hechos_Ini->BitBtn1);
     });
     p.dialogs.onNextModal([&](QDialog &) {

@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "ProgramDriver.h"
 
 #include "Busqueda.h"
 #include "DBGrid.h"
@@ -46,33 +46,10 @@ void identificationDictionary(TestDictionary &d)
                                                                                                       3);
 }
 
-class Program : public MainWindowFixture
+class Program : public ProgramDriver
 {
 public:
-    explicit Program(const QString &folder) : MainWindowFixture(folder), w(window()) { dialogs.clear(); }
-
-    void setLanguage(int language)
-    {
-        w.RG_LANGUAGE->setItemIndex(language);
-        w.RG_LANGUAGEClick();
-    }
-
-    // The Thompson numbers of the glyph list, in its order.
-    QStringList listed()
-    {
-        QStringList numbers;
-        Query &list = dm().QueryDM;
-        const int row = list.recNo();
-        list.first();
-        while (!list.eof()) {
-            numbers.append(list.fieldByName("Th_num").asString());
-            list.next();
-        }
-        list.first();
-        for (int i = 1; i < row; ++i)
-            list.next();
-        return numbers;
-    }
+    using ProgramDriver::ProgramDriver;
 
     // Opens the initial facts, checks the texts (the nth item of a text given twice is its nth
     // occurrence), presses Generate and, when search is given, acts in the search window with it.
@@ -87,31 +64,6 @@ public:
             dialogs.onNextModal([search](QDialog &) { search(*FRM_Busqueda); });
         QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
     }
-
-    // Checks, by keyboard, the first unchecked item with the text.
-    static void checkNext(QListWidget *list, const QString &text)
-    {
-        for (int i = 0; i < list->count(); ++i) {
-            QListWidgetItem *item = list->item(i);
-            if (item->text() == text && item->checkState() == Qt::Unchecked) {
-                list->setFocus();
-                list->setCurrentRow(i);
-                QTest::keyClick(list, Qt::Key_Space);
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("no unchecked item %1").arg(text)));
-    }
-
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (const ScriptedDialogs::Shown &box : dialogs.shown())
-            texts.append(box.caption + QLatin1Char('|') + box.text);
-        return texts;
-    }
-
-    TFR_principal &w;
 };
 
 void search(TFRM_Busqueda &window, const QStringList &further)
@@ -418,8 +370,7 @@ void TestIdentifyWindows::furtherFactsNarrow()
     identificationDictionary(d);
     Program p(d.folder());
     // The Features page on the default set, at T2, which shows A only.
-    p.w.CB1->setCurrentIndex(p.w.CB1->findText("Default Feature Set"));
-    emit p.w.CB1->textActivated(p.w.CB1->currentText());
+    QVERIFY(p.pick("Default Feature Set"));
     p.dm().QueryDM.last();
     p.dm().QueryDM.prior();
     QCOMPARE(items(p.w.LB2), QStringList{"A"});
@@ -471,7 +422,7 @@ void TestIdentifyWindows::messages()
     TestDictionary d;
     identificationDictionary(d);
     Program p(d.folder());
-    p.setLanguage(language);
+    p.setLanguage(Language(language));
     p.w.Label3->setText(label);
     p.w.RichEdit1->setPlainText("-earlier-");
     Hechos_Ini->Edit1->setText("0");
@@ -492,7 +443,7 @@ void TestIdentifyWindows::messages()
     }
     QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
 
-    QCOMPARE(p.shownTexts(), QStringList{expected});
+    QCOMPARE(p.boxes(), QStringList{expected});
     QVERIFY(stayed);
     QVERIFY(Hechos_Ini->isHidden());
     if (!further.isEmpty()) {
@@ -511,7 +462,7 @@ void TestIdentifyWindows::searchWithNothingCheckedAndNoRowStaysOpen()
     TestDictionary d;
     identificationDictionary(d);
     Program p(d.folder());
-    p.setLanguage(1);
+    p.setLanguage(Language::Spanish);
     bool stayedOpen = false;
     QStringList listedAfterRetry;
     p.identify({"A", "B"}, [&](TFRM_Busqueda &window) {
@@ -523,7 +474,7 @@ void TestIdentifyWindows::searchWithNothingCheckedAndNoRowStaysOpen()
         search(window, {}); // a second try finds glyph 3 and lists every candidate
     });
     QVERIFY(stayedOpen);
-    QCOMPARE(p.shownTexts(), QStringList{"Description|La descripción no corresponde"});
+    QCOMPARE(p.boxes(), QStringList{"Description|La descripción no corresponde"});
     QCOMPARE(p.listed(), (QStringList{"T0", "T1", "T3"}));
     QCOMPARE(p.w.RichEdit1->toPlainText(), QStringLiteral("-A--B-"));
 }
@@ -540,7 +491,7 @@ void TestIdentifyWindows::furtherFactWithNoRowClosesTheWindow()
         closed = window.isHidden();
     });
     QVERIFY(closed);
-    QCOMPARE(p.shownTexts(), QStringList{"Description|Description not consistent"});
+    QCOMPARE(p.boxes(), QStringList{"Description|Description not consistent"});
     QCOMPARE(p.listed(), kFullList);
     QCOMPARE(p.w.RichEdit1->toPlainText(), QString());
 }
@@ -550,14 +501,14 @@ void TestIdentifyWindows::setChangedBeforeGenerate()
     TestDictionary d;
     identificationDictionary(d);
     Program p(d.folder());
-    p.setLanguage(1);
+    p.setLanguage(Language::Spanish);
     p.dialogs.onNextModal([&](QDialog &) {
         p.checkNext(Hechos_Ini->CheckHec, "A");
         p.w.Label3->setText("Gone");
         QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
-    QCOMPARE(p.shownTexts(), QStringList{"User|El usuario no fue localizado"});
+    QCOMPARE(p.boxes(), QStringList{"User|El usuario no fue localizado"});
     QCOMPARE(p.dialogs.modalShown(), QStringList{"Hechos_Ini"});
     QVERIFY(Hechos_Ini->isHidden());
 }
@@ -584,7 +535,7 @@ void TestIdentifyWindows::checkedFeatureChangedBeforeGenerate()
     });
     QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
     // Two checked items, but only A names a feature: no glyph shows both.
-    QCOMPARE(p.shownTexts(), QStringList{"Description|Description not consistent"});
+    QCOMPARE(p.boxes(), QStringList{"Description|Description not consistent"});
     QCOMPARE(p.dialogs.modalShown(), QStringList{"Hechos_Ini"});
     QCOMPARE(p.listed(), kFullList);
 }
@@ -651,10 +602,8 @@ void TestIdentifyWindows::twinsInTheInitialFacts()
     p.w.Label3->setText("Twins");
     QString found;
     p.dialogs.onNextModal([&](QDialog &) {
-        for (int row : rows) {
-            Hechos_Ini->CheckHec->setCurrentRow(row);
-            QTest::keyClick(Hechos_Ini->CheckHec, Qt::Key_Space);
-        }
+        for (int row : rows)
+            Program::checkRow(Hechos_Ini->CheckHec, row);
         QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
     });
     p.dialogs.onNextModal([&](QDialog &) { found = Hechos_Ini->Edit1->text(); });
@@ -803,7 +752,7 @@ void TestIdentifyWindows::rendersBothWindowsOnTheDemo()
     QCOMPARE(p.listed(), QStringList{"T1"});
     QCOMPARE(p.w.RichEdit1->toPlainText(), QStringLiteral("-Dots--Head profile--Pedestal-"));
     for (int language : {0, 1}) {
-        p.setLanguage(language);
+        p.setLanguage(Language(language));
         p.w.PageControl1->setCurrentIndex(0);
         p.w.PageControl2->setCurrentWidget(p.w.TabSheet5);
         QVERIFY(p.w.grab().save(out.filePath(language == 0 ? "identified-en.png" : "identified-es.png")));
