@@ -165,8 +165,7 @@ void TestNewFeatureSet::refusedNames()
     TestDictionary d;
     dictionary(d);
     Program p(d.folder());
-    if (language == 1)
-        p.setLanguage(Language::Spanish);
+    p.setLanguage(Language(language));
     const QString text = p.w.CB1->currentText();
     p.newSet(name);
     QCOMPARE(p.texts(), QStringList{message});
@@ -330,8 +329,7 @@ void TestNewFeatureSet::listDialogMessagesInBothLanguages()
     TestDictionary d;
     dictionary(d);
     Program p(d.folder());
-    if (language == 1)
-        p.setLanguage(Language::Spanish);
+    p.setLanguage(Language(language));
     QString windowTitle;
     p.newSet(QStringLiteral("Tails"), [&](TFR_Attrib &list) {
         windowTitle = list.windowTitle();
@@ -365,8 +363,7 @@ void TestNewFeatureSet::nameBoxTakesAtMostFifty()
     TestDictionary d;
     dictionary(d);
     Program p(d.folder());
-    if (language == 1)
-        p.setLanguage(Language::Spanish);
+    p.setLanguage(Language(language));
     const QString fifty = QStringLiteral("Signs of the heads of gods and of animals, drawn b");
     QCOMPARE(fifty.size(), 50);
     QStringList afterTyping;
