@@ -143,6 +143,19 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
     return query;
 }
 
+void Connection::read(const QString &sql, const QVariantList &values,
+                      const std::function<void(const QSqlQuery &)> &row)
+{
+    QSqlQuery query = exec(sql, values);
+    while (query.next())
+        row(query);
+    const QSqlError error = query.lastError();
+    // A statement left unfinished would keep the engine from waiting out another program's lock.
+    query.finish();
+    if (error.isValid())
+        throw engineError(error, m_file);
+}
+
 Connection::Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
     // The write lock is taken at once: waiting for another program's lock happens before anything is

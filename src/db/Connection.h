@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 
 class Dataset;
 
@@ -36,6 +37,10 @@ public:
 
     // Runs one statement with positional values bound; the engine's error becomes a DatabaseError.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // Runs one query and hands its rows to row in one forward pass, then finishes the statement. An error
+    // met while stepping is an error like one of exec, not an early end of the rows.
+    void read(const QString &sql, const QVariantList &values,
+              const std::function<void(const QSqlQuery &)> &row);
     // A number that changes whenever another connection commits to the file (never for this one's own
     // writes); -1 when the engine does not say.
     qint64 othersCommits();

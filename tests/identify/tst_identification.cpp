@@ -241,7 +241,7 @@ void TestIdentification::featuresAndOccurrencesInStoredOrder()
                                                                                                       1);
     TDM1 dm(d.folder());
 
-    const QList<FeatureRow> features = Identify::featuresOfSet(dm, 1);
+    const QList<FeatureRow> features = dm.featuresOfSet(1);
     QCOMPARE(features.size(), 3);
     QCOMPARE((QList<qint32>{features[0].number, features[1].number, features[2].number}), (Ids{3, 1, 2}));
     QCOMPARE((QStringList{features[0].text, features[1].text, features[2].text}),
