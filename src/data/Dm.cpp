@@ -71,6 +71,19 @@ bool cannotWriteNow(const DatabaseError &error)
 
 } // namespace
 
+DerivedData *DerivedDataCache::get()
+{
+    if (m_data && m_opening != m_connection.openings())
+        m_data.reset();
+    return m_data.get();
+}
+
+void DerivedDataCache::keep(std::unique_ptr<DerivedData> data)
+{
+    m_data = std::move(data);
+    m_opening = m_connection.openings();
+}
+
 TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
     : QObject(parent), DTB_DICCIONARIO(QStringLiteral("DTB_DICCIONARIO")),
       TBL_GLIFO(DTB_DICCIONARIO, QStringLiteral("TBL_GLIFO"), QStringLiteral("t_glifos")),
@@ -87,7 +100,7 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
       Query_final(DTB_DICCIONARIO, QStringLiteral("Query_final")),
       Query_General(DTB_DICCIONARIO, QStringLiteral("Query_General")),
       DataSource1(QStringLiteral("DataSource1")), DataSource3(QStringLiteral("DataSource3")),
-      m_folder(dictionaryFolder)
+      featureIndexCache(DTB_DICCIONARIO), m_folder(dictionaryFolder)
 {
     setObjectName(QStringLiteral("DM1"));
 

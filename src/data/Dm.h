@@ -18,12 +18,31 @@ struct FeatureSetRow
     QString name;
 };
 
-// What a layer above the data module works out from the dictionary's rows and keeps between uses. The data
-// module holds it, so that it goes with the dictionary it was read from; the layer that fills it reads it.
+// What a layer above the data module works out from the dictionary's rows and keeps between uses; the layer
+// that keeps it is the one that reads it.
 class DerivedData
 {
 public:
     virtual ~DerivedData() = default;
+};
+
+// Holds one DerivedData for the opening of the dictionary it was read in: once the dictionary has been
+// closed, it is gone.
+class DerivedDataCache
+{
+public:
+    explicit DerivedDataCache(const Connection &connection) : m_connection(connection) {}
+    DerivedDataCache(const DerivedDataCache &) = delete;
+    DerivedDataCache &operator=(const DerivedDataCache &) = delete;
+
+    // What was kept in this opening of the dictionary; null when nothing was.
+    DerivedData *get();
+    void keep(std::unique_ptr<DerivedData> data);
+
+private:
+    const Connection &m_connection;
+    quint64 m_opening = 0;
+    std::unique_ptr<DerivedData> m_data;
 };
 
 // A glyph's texts in one line: number, transcription, reference, translation, comment, joined by two
@@ -101,8 +120,8 @@ public:
 
     const QString &folder() const { return m_folder; }
 
-    // The identification's index of glyphs by feature; dropped when the dictionary closes.
-    std::unique_ptr<DerivedData> featureIndexCache;
+    // The identification's index of glyphs by feature.
+    DerivedDataCache featureIndexCache;
 
 private:
     QString m_folder;

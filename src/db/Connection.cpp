@@ -92,6 +92,7 @@ void Connection::open()
         throw DatabaseError(QStringLiteral("\"%1\" is not a database: %2").arg(m_file, error.message()),
                             error.nativeCode(), m_file);
     }
+    ++m_openings;
 }
 
 void Connection::close()
@@ -149,11 +150,8 @@ void Connection::read(const QString &sql, const QVariantList &values,
     QSqlQuery query = exec(sql, values);
     while (query.next())
         row(query);
-    const QSqlError error = query.lastError();
-    // A statement left unfinished would keep the engine from waiting out another program's lock.
-    query.finish();
-    if (error.isValid())
-        throw engineError(error, m_file);
+    if (query.lastError().isValid())
+        throw engineError(query.lastError(), m_file);
 }
 
 Connection::Transaction::Transaction(Connection &connection) : m_connection(connection)

@@ -53,13 +53,14 @@ public:
 
 const FeatureIndex &FeatureIndex::of(TDM1 &dm, qint32 featureSet)
 {
+    // First, as it opens a closed dictionary, and what was kept goes with the closing.
+    const Stamp now = stampOf(dm);
     auto *cache = dynamic_cast<FeatureIndexCache *>(dm.featureIndexCache.get());
     if (!cache) {
         auto made = std::make_unique<FeatureIndexCache>();
         cache = made.get();
-        dm.featureIndexCache = std::move(made);
+        dm.featureIndexCache.keep(std::move(made));
     }
-    const Stamp now = stampOf(dm);
     if (!cache->index || cache->featureSet != featureSet || !(cache->stamp == now)) {
         cache->index.reset();
         cache->index =
