@@ -27,6 +27,14 @@ QStringList texts(const QList<FeatureFrequency> &rows)
     return found;
 }
 
+// Set 1 with the one feature A, shown by glyph 4.
+void oneFeature(TestDictionary &d)
+{
+    d.featureSet(1, "One");
+    d.feature(1, 1, "A");
+    d.distinction(4, 1, 1);
+}
+
 } // namespace
 
 class TestIdentification : public QObject
@@ -365,9 +373,7 @@ void TestIdentification::indexIsDroppedWhenTheDictionaryCloses()
 {
     QFETCH(bool, openedByTheRead);
     TestDictionary d;
-    d.featureSet(1, "One");
-    d.feature(1, 1, "A");
-    d.distinction(4, 1, 1);
+    oneFeature(d);
     TDM1 dm(d.folder());
     QCOMPARE(FeatureIndex::of(dm, 1).glyphsShowing(1), (Ids{4}));
 
@@ -393,9 +399,7 @@ void TestIdentification::indexReadErrorsCarryTheEngineCodeAndTheFile()
     QFETCH(QString, damage);
     QFETCH(QString, message);
     TestDictionary d;
-    d.featureSet(1, "One");
-    d.feature(1, 1, "A");
-    d.distinction(4, 1, 1);
+    oneFeature(d);
     TDM1 dm(d.folder());
     d.exec(damage); // another program
     try {
@@ -411,9 +415,7 @@ void TestIdentification::indexReadErrorsCarryTheEngineCodeAndTheFile()
 void TestIdentification::indexReadUnderAnotherProgramsLockShowsTheLockMessage()
 {
     TestDictionary d;
-    d.featureSet(1, "One");
-    d.feature(1, 1, "A");
-    d.distinction(4, 1, 1);
+    oneFeature(d);
     TDM1 dm(d.folder());
     dm.DTB_DICCIONARIO.exec("PRAGMA busy_timeout = 0"); // reported at once; the code is the same
     Connection other("other");
