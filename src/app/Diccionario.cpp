@@ -180,7 +180,7 @@ void TFR_principal::showGlyphFeatures(qint32 glyph, qint32 featureSet)
 
 void TFR_principal::listFeaturesOfSet(qint32 featureSet)
 {
-    LB1->addItems(DM1->featuresOfSet(featureSet));
+    LB1->addItems(textsOf(DM1->featuresOfSet(featureSet)));
 }
 
 namespace {

@@ -71,6 +71,19 @@ bool cannotWriteNow(const DatabaseError &error)
 
 } // namespace
 
+DerivedData *DerivedDataCache::get()
+{
+    if (m_data && m_opening != m_connection.openings())
+        m_data.reset();
+    return m_data.get();
+}
+
+void DerivedDataCache::keep(std::unique_ptr<DerivedData> data)
+{
+    m_data = std::move(data);
+    m_opening = m_connection.openings();
+}
+
 TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
     : QObject(parent), DTB_DICCIONARIO(QStringLiteral("DTB_DICCIONARIO")),
       TBL_GLIFO(DTB_DICCIONARIO, QStringLiteral("TBL_GLIFO"), QStringLiteral("t_glifos")),
@@ -87,7 +100,7 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
       Query_final(DTB_DICCIONARIO, QStringLiteral("Query_final")),
       Query_General(DTB_DICCIONARIO, QStringLiteral("Query_General")),
       DataSource1(QStringLiteral("DataSource1")), DataSource3(QStringLiteral("DataSource3")),
-      m_folder(dictionaryFolder)
+      featureIndexCache(DTB_DICCIONARIO), m_folder(dictionaryFolder)
 {
     setObjectName(QStringLiteral("DM1"));
 
@@ -246,16 +259,18 @@ QStringList TDM1::glyphFeatureTexts()
     return texts;
 }
 
-QStringList TDM1::featuresOfSet(qint32 featureSet)
+QList<FeatureRow> TDM1::featuresOfSet(qint32 featureSet)
 {
     // The rows a walk of TBL_ATTRIBUTES would keep, found by the index on the owning set.
-    QSqlQuery query = DTB_DICCIONARIO.exec(
-        QStringLiteral("SELECT Attribute FROM t_attributes WHERE Id_usuario = ? ORDER BY rowid"),
-        {featureSet});
-    QStringList texts;
-    while (query.next())
-        texts.append(query.value(0).toString());
-    return texts;
+    QList<FeatureRow> features;
+    DTB_DICCIONARIO.read(
+        QStringLiteral(
+            "SELECT Id_attribute, Attribute FROM t_attributes WHERE Id_usuario = ? ORDER BY rowid"),
+        {featureSet}, [&features](const QSqlQuery &row) {
+            features.append({FieldValue::toInteger(row.value(0), QStringLiteral("Id_attribute")),
+                             row.value(1).toString()});
+        });
+    return features;
 }
 
 void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringList &names)
@@ -268,17 +283,13 @@ void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringLi
     Field &dSet = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_usuario"));
     Field &dFeature = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_attribute"));
     TBL_DISTINCTION.deleteWhere(QStringLiteral("Id_usuario;Id_glifo"), {featureSet, glyph});
-    // The set's features, read once by the index on the owning set: of several with one text, the first in
-    // table order.
-    QHash<QString, QVariant> numberOf;
-    QSqlQuery features = DTB_DICCIONARIO.exec(
-        QStringLiteral("SELECT coalesce(Attribute, ''), Id_attribute FROM t_attributes WHERE Id_usuario = ? "
-                       "ORDER BY rowid"),
-        {featureSet});
-    while (features.next()) {
-        const QString text = features.value(0).toString();
+    // Of several features with one text, the first in table order; a feature without a text has the empty
+    // one.
+    QHash<QString, qint32> numberOf;
+    for (const FeatureRow &feature : featuresOfSet(featureSet)) {
+        const QString text = feature.text.isNull() ? QStringLiteral("") : feature.text;
         if (!numberOf.contains(text))
-            numberOf.insert(text, features.value(1));
+            numberOf.insert(text, feature.number);
     }
     // Every row of the glyph under the set went above: the only ones left to find are those written here.
     QSet<qint32> written;
@@ -286,7 +297,7 @@ void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringLi
         const auto found = numberOf.constFind(name.isNull() ? QStringLiteral("") : name);
         if (found == numberOf.constEnd())
             continue; // no feature of this set
-        const qint32 feature = FieldValue::toInteger(*found, dFeature.name());
+        const qint32 feature = *found;
         if (written.contains(feature))
             continue; // written already
         TBL_DISTINCTION.insert();

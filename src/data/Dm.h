@@ -2,18 +2,47 @@
 
 #include "Connection.h"
 #include "DataSource.h"
+#include "FeatureRow.h"
 #include "Query.h"
 #include "Table.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct FeatureSetRow
 {
     qint32 id = 0;
     QString name;
+};
+
+// What a layer above the data module works out from the dictionary's rows and keeps between uses; the layer
+// that keeps it is the one that reads it.
+class DerivedData
+{
+public:
+    virtual ~DerivedData() = default;
+};
+
+// Holds one DerivedData for the opening of the dictionary it was read in: once the dictionary has been
+// closed, it is gone.
+class DerivedDataCache
+{
+public:
+    explicit DerivedDataCache(const Connection &connection) : m_connection(connection) {}
+    DerivedDataCache(const DerivedDataCache &) = delete;
+    DerivedDataCache &operator=(const DerivedDataCache &) = delete;
+
+    // What was kept in this opening of the dictionary; null when nothing was.
+    DerivedData *get();
+    void keep(std::unique_ptr<DerivedData> data);
+
+private:
+    const Connection &m_connection;
+    quint64 m_opening = 0;
+    std::unique_ptr<DerivedData> m_data;
 };
 
 // A glyph's texts in one line: number, transcription, reference, translation, comment, joined by two
@@ -69,8 +98,8 @@ public:
     QStringList glyphFeatureTexts();
     static QStringList glyphFeatureQueryText(qint32 glyph, qint32 featureSet);
 
-    // The Attribute of every feature of featureSet, read from TBL_ATTRIBUTES in its stored order.
-    QStringList featuresOfSet(qint32 featureSet);
+    // Every feature of featureSet as TBL_ATTRIBUTES holds it, in its stored order.
+    QList<FeatureRow> featuresOfSet(qint32 featureSet);
     // Replaces the features glyph shows under featureSet in TBL_DISTINCTION by the features named, in the
     // order given: a name that is no feature of the set is skipped, one named twice is written once, and
     // of two features with the same text the first in table order is taken. All or nothing: after an
@@ -90,6 +119,9 @@ public:
     void addFeatures(qint32 featureSet, const QStringList &texts);
 
     const QString &folder() const { return m_folder; }
+
+    // The identification's index of glyphs by feature.
+    DerivedDataCache featureIndexCache;
 
 private:
     QString m_folder;

@@ -92,6 +92,7 @@ void Connection::open()
         throw DatabaseError(QStringLiteral("\"%1\" is not a database: %2").arg(m_file, error.message()),
                             error.nativeCode(), m_file);
     }
+    ++m_openings;
 }
 
 void Connection::close()
@@ -141,6 +142,16 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
     if (!query.exec())
         throw engineError(query.lastError(), m_file);
     return query;
+}
+
+void Connection::read(const QString &sql, const QVariantList &values,
+                      const std::function<void(const QSqlQuery &)> &row)
+{
+    QSqlQuery query = exec(sql, values);
+    while (query.next())
+        row(query);
+    if (query.lastError().isValid())
+        throw engineError(query.lastError(), m_file);
 }
 
 Connection::Transaction::Transaction(Connection &connection) : m_connection(connection)

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 
 class Dataset;
 
@@ -33,9 +34,16 @@ public:
     // Closes every dataset of the connection first; fires no scroll event.
     void close();
     bool isOpen() const { return m_open; }
+    // How many times the connection was opened: what was read in one opening may not hold in the next, as
+    // another program may have written meanwhile.
+    quint64 openings() const { return m_openings; }
 
     // Runs one statement with positional values bound; the engine's error becomes a DatabaseError.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // Runs one query and hands its rows to row in one forward pass. An error met while stepping is an error
+    // as one of exec is, not an early end of the rows.
+    void read(const QString &sql, const QVariantList &values,
+              const std::function<void(const QSqlQuery &)> &row);
     // A number that changes whenever another connection commits to the file (never for this one's own
     // writes); -1 when the engine does not say.
     qint64 othersCommits();
@@ -103,6 +111,7 @@ private:
     QHash<QString, QStringList> m_columnsOf; // of base tables, by lower-case name
     qint64 m_columnsVersion = -1;
     int m_pictureReads = 0;
+    quint64 m_openings = 0;
 };
 
 QString engineText(const class QSqlError &error);

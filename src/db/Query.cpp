@@ -79,7 +79,7 @@ void Query::prepare()
     if (!compiled) {
         QSqlQuery check(connection().database());
         check.prepare(plan.sql);
-        throw DatabaseError(engineText(check.lastError()));
+        throw engineError(check.lastError(), connection().databaseFile());
     }
     m_compiled = std::move(compiled);
     m_placeholders = SqlText::bindable(plan.sql).names;
@@ -133,11 +133,11 @@ void Query::execute()
     if (!prepared) {
         QSqlQuery check(connection().database());
         check.prepare(SqlText::bindable(m_executedSql).sql);
-        throw DatabaseError(engineText(check.lastError()));
+        throw engineError(check.lastError(), connection().databaseFile());
     }
     QSqlQuery &query = *prepared;
     if (!query.exec())
-        throw DatabaseError(engineText(query.lastError()));
+        throw engineError(query.lastError(), connection().databaseFile());
 
     // Result names, made unique: a later column with a name already used gets _1, _2 ...
     const QSqlRecord record = query.record();
@@ -263,9 +263,9 @@ std::vector<Dataset::Row> Query::stepRows(int count)
         rows.push_back(std::move(row));
     }
     if (query.lastError().isValid()) {
-        const QString error = engineText(query.lastError());
+        const QSqlError error = query.lastError();
         m_statement.reset();
-        throw DatabaseError(error);
+        throw engineError(error, connection().databaseFile());
     }
     return rows;
 }
@@ -383,16 +383,16 @@ std::vector<Dataset::Row> Query::readSnapshot(int first, int count)
         if (!m_snapshotRead->prepare(
                 QStringLiteral("SELECT * FROM temp.%1 WHERE rowid > ? ORDER BY rowid LIMIT ?")
                     .arg(SqlText::quoted(m_snapshot)))) {
-            const QString error = engineText(m_snapshotRead->lastError());
+            const QSqlError error = m_snapshotRead->lastError();
             m_snapshotRead.reset();
-            throw DatabaseError(error);
+            throw engineError(error, connection().databaseFile());
         }
     }
     QSqlQuery &query = *m_snapshotRead;
     query.bindValue(0, first);
     query.bindValue(1, count);
     if (!query.exec())
-        throw DatabaseError(engineText(query.lastError()));
+        throw engineError(query.lastError(), connection().databaseFile());
     std::vector<Row> rows;
     const int fields = int(m_columnOf.size());
     while (query.next()) {
@@ -407,6 +407,6 @@ std::vector<Dataset::Row> Query::readSnapshot(int first, int count)
     const QSqlError error = query.lastError();
     query.finish();
     if (error.isValid())
-        throw DatabaseError(engineText(error));
+        throw engineError(error, connection().databaseFile());
     return rows;
 }

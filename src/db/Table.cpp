@@ -88,7 +88,7 @@ std::vector<Dataset::Row> Table::select(std::optional<qint64> rowid, bool descen
         rows.push_back(std::move(row));
     }
     if (query.lastError().isValid())
-        throw DatabaseError(engineText(query.lastError()));
+        throw engineError(query.lastError(), connection().databaseFile());
     if (descending)
         std::reverse(rows.begin(), rows.end());
     return rows;

@@ -1,10 +1,7 @@
 #include "FeatureIndex.h"
 
-#include "DatabaseError.h"
 #include "Dm.h"
 
-#include <QPointer>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -33,27 +30,20 @@ Stamp stampOf(TDM1 &dm)
 
 QList<Occurrence> distinctionsOfSet(TDM1 &dm, qint32 featureSet)
 {
-    QSqlQuery query(dm.DTB_DICCIONARIO.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral(
-            "SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = ? ORDER BY rowid")))
-        throw DatabaseError(engineText(query.lastError()));
-    query.addBindValue(featureSet);
-    if (!query.exec())
-        throw DatabaseError(engineText(query.lastError()));
     QList<Occurrence> rows;
-    while (query.next())
-        rows.append({query.value(0).toInt(), query.value(1).toInt()});
-    if (query.lastError().isValid())
-        throw DatabaseError(engineText(query.lastError()));
+    dm.DTB_DICCIONARIO.read(
+        QStringLiteral(
+            "SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = ? ORDER BY rowid"),
+        {featureSet}, [&rows](const QSqlQuery &row) {
+            rows.append({row.value(0).toInt(), row.value(1).toInt()});
+        });
     return rows;
 }
 
-// Kept beside the data module, so that it goes with the dictionary it was read from.
-class IndexHolder : public QObject
+// The index of one set and the state of the dictionary it was read in.
+class FeatureIndexCache : public DerivedData
 {
 public:
-    explicit IndexHolder(QObject *parent) : QObject(parent) {}
     qint32 featureSet = 0;
     Stamp stamp;
     std::unique_ptr<FeatureIndex> index;
@@ -63,22 +53,22 @@ public:
 
 const FeatureIndex &FeatureIndex::of(TDM1 &dm, qint32 featureSet)
 {
-    auto *holder =
-        dm.findChild<IndexHolder *>(QStringLiteral("identificationIndex"), Qt::FindDirectChildrenOnly);
-    if (!holder) {
-        holder = new IndexHolder(&dm);
-        holder->setObjectName(QStringLiteral("identificationIndex"));
-    }
+    // First, as it opens a closed dictionary, and what was kept goes with the closing.
     const Stamp now = stampOf(dm);
-    if (!holder->index || holder->featureSet != featureSet || !(holder->stamp == now)) {
-        holder->index.reset();
-        auto index = std::make_unique<FeatureIndex>(distinctionsOfSet(dm, featureSet),
-                                                    Identify::featuresOfSet(dm, featureSet));
-        holder->index = std::move(index);
-        holder->featureSet = featureSet;
-        holder->stamp = now;
+    auto *cache = dynamic_cast<FeatureIndexCache *>(dm.featureIndexCache.get());
+    if (!cache) {
+        auto made = std::make_unique<FeatureIndexCache>();
+        cache = made.get();
+        dm.featureIndexCache.keep(std::move(made));
     }
-    return *holder->index;
+    if (!cache->index || cache->featureSet != featureSet || !(cache->stamp == now)) {
+        cache->index.reset();
+        cache->index =
+            std::make_unique<FeatureIndex>(distinctionsOfSet(dm, featureSet), dm.featuresOfSet(featureSet));
+        cache->featureSet = featureSet;
+        cache->stamp = now;
+    }
+    return *cache->index;
 }
 
 FeatureIndex::FeatureIndex(const QList<Occurrence> &distinctions, const QList<FeatureRow> &features)

@@ -79,7 +79,7 @@ void THechos_Ini::FormShow()
         showMessage(IdentifyMessages::SetNotLocated);
         return;
     }
-    for (const FeatureRow &feature : Identify::featuresOfSet(*DM1, found->id)) {
+    for (const FeatureRow &feature : DM1->featuresOfSet(found->id)) {
         auto *item = new QListWidgetItem(feature.text, CheckHec);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);

@@ -2,8 +2,6 @@
 
 #include "Dm.h"
 
-#include <QSqlQuery>
-
 namespace Identify {
 
 namespace {
@@ -125,18 +123,6 @@ QStringList candidateListingStatement(const QList<qint32> &glyphs, int order)
                 ") and t_glifos.Id_glifo=t_transcripcion.Id_glifo and t_glifos.Id_glifo=t_refo.Id_glifo "
                 "and t_glifos.Id_glifo=t_traduccion.Id_glifo") +
             QString::fromLatin1(clause)};
-}
-
-QList<FeatureRow> featuresOfSet(TDM1 &dm, qint32 featureSet)
-{
-    QSqlQuery query = dm.DTB_DICCIONARIO.exec(
-        QStringLiteral(
-            "SELECT Id_attribute, Attribute FROM t_attributes WHERE Id_usuario = ? ORDER BY rowid"),
-        {featureSet});
-    QList<FeatureRow> features;
-    while (query.next())
-        features.append({query.value(0).toInt(), query.value(1).toString()});
-    return features;
 }
 
 void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet)

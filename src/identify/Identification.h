@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FeatureRow.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,13 +9,6 @@
 #include <optional>
 
 class TDM1;
-
-// A feature of a feature set: its number and its text.
-struct FeatureRow
-{
-    qint32 number = 0;
-    QString text;
-};
 
 // A glyph showing a feature, as one distinction of a feature set.
 struct Occurrence
@@ -56,9 +51,6 @@ QStringList narrowingStatement(const QList<qint32> &candidates, qint32 featureSe
                                const QList<qint32> &features);
 // The glyph list of the given glyphs in an order (0 Thompson number, 1 translation, 2 transcription).
 QStringList candidateListingStatement(const QList<qint32> &glyphs, int order);
-
-// The features of a set, in the stored order of t_attributes.
-QList<FeatureRow> featuresOfSet(TDM1 &dm, qint32 featureSet);
 
 // Opens Query_hi on the counts of the set's features.
 void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet);

@@ -54,6 +54,8 @@ private slots:
     void databaseWithoutDictionaryTables();
     void missingTableIsTheEnginesError();
     void glyphListEventsReachTheHooks();
+    void keptDataGoesWithTheClosing_data();
+    void keptDataGoesWithTheClosing();
 };
 
 void TestDm::joinsWithFixedSeparators_data()
@@ -360,6 +362,40 @@ void TestDm::queriesStartClosed()
     dm.DTB_DICCIONARIO.close();
     QVERIFY(!dm.Query_General.isOpen());
     QVERIFY(!dm.QueryDist.isOpen());
+}
+
+namespace {
+
+struct Kept : DerivedData
+{
+};
+
+} // namespace
+
+void TestDm::keptDataGoesWithTheClosing_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("dictionary open all along") << false << true;
+    QTest::newRow("closed and opened again") << true << false;
+}
+
+void TestDm::keptDataGoesWithTheClosing()
+{
+    QFETCH(bool, close);
+    QFETCH(bool, kept);
+    TestDictionary dict;
+    TDM1 dm(dict.folder());
+    QCOMPARE(dm.featureIndexCache.get(), nullptr);
+    auto data = std::make_unique<Kept>();
+    DerivedData *const keptData = data.get();
+    dm.featureIndexCache.keep(std::move(data));
+    QCOMPARE(dm.featureIndexCache.get(), keptData);
+    if (close) {
+        dm.DTB_DICCIONARIO.close();
+        dm.DTB_DICCIONARIO.open();
+    }
+    QCOMPARE(dm.featureIndexCache.get(), kept ? keptData : nullptr);
 }
 
 void TestDm::missingDatabaseFile()

@@ -95,20 +95,28 @@ void TestGlyphFeatures::featuresOfSet_data()
 {
     QTest::addColumn<int>("set");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QList<qint32>>("numbers");
     QTest::newRow("stored order, not number order, duplicates kept")
-        << 1 << QStringList{"Dots", "Hand", "Bar", "Twin", "Twin"};
-    QTest::newRow("another set's features only") << 2 << QStringList{"Round", "Tall", "Dots"};
-    QTest::newRow("a set without features") << 9 << QStringList{};
+        << 1 << QStringList{"Dots", "Hand", "Bar", "Twin", "Twin"} << QList<qint32>{1, 3, 2, 4, 5};
+    QTest::newRow("another set's features only")
+        << 2 << QStringList{"Round", "Tall", "Dots"} << QList<qint32>{1, 2, 3};
+    QTest::newRow("a set without features") << 9 << QStringList{} << QList<qint32>{};
 }
 
 void TestGlyphFeatures::featuresOfSet()
 {
     QFETCH(int, set);
     QFETCH(QStringList, expected);
+    QFETCH(QList<qint32>, numbers);
     TestDictionary dict;
     featuresDictionary(dict);
     OpenModule m(dict.folder());
-    QCOMPARE(m.dm.featuresOfSet(set), expected);
+    const QList<FeatureRow> features = m.dm.featuresOfSet(set);
+    QCOMPARE(textsOf(features), expected);
+    QList<qint32> found;
+    for (const FeatureRow &feature : features)
+        found.append(feature.number);
+    QCOMPARE(found, numbers);
 }
 
 void TestGlyphFeatures::replace_data()

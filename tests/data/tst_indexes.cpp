@@ -112,7 +112,7 @@ void TestIndexes::addedWhenWritable()
         QCOMPARE(distinctions(dm.DTB_DICCIONARIO), QStringLiteral("7:2 5:1 7:2"));
 
         // The lookups give what they gave without the indexes.
-        QCOMPARE(dm.featuresOfSet(1), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
+        QCOMPARE(textsOf(dm.featuresOfSet(1)), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
         dm.TBL_DISTINCTION.open();
         dm.replaceGlyphFeatures(5, 1, {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")});
         QCOMPARE(distinctions(dm.DTB_DICCIONARIO), QStringLiteral("7:2 7:2 5:2 5:1"));
@@ -144,7 +144,7 @@ void TestIndexes::noneWhenReadOnly()
         const AsOrdinaryUser user; // root would write the file whatever its permissions
         TDM1 dm(dir.path());
         QCOMPARE(indexCount(dm.DTB_DICCIONARIO), 0);
-        QCOMPARE(dm.featuresOfSet(1), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
+        QCOMPARE(textsOf(dm.featuresOfSet(1)), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
         QCOMPARE(distinctions(dm.DTB_DICCIONARIO), QStringLiteral("7:2 5:1 7:2"));
     }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -165,7 +165,7 @@ void TestIndexes::noneWhileAnotherProgramWrites()
     {
         TDM1 dm(dir.path());
         QCOMPARE(indexCount(dm.DTB_DICCIONARIO), 0);
-        QCOMPARE(dm.featuresOfSet(1), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
+        QCOMPARE(textsOf(dm.featuresOfSet(1)), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
     }
     other.exec(QStringLiteral("ROLLBACK"));
     // Once the other program is done, the next opening adds them.

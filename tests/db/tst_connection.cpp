@@ -22,6 +22,11 @@ private slots:
     void errorsCarryTheEngineCodeAndTheFile();
     void anotherConnectionsLockIsWaitedForThenReported();
     void aLockedFileIsNoCorruptOne();
+    void readsUnderAnotherConnectionsLockCarryTheEngineCode_data();
+    void readsUnderAnotherConnectionsLockCarryTheEngineCode();
+    void readHandsEveryRowInOrder_data();
+    void readHandsEveryRowInOrder();
+    void readReportsAnErrorMetWhileStepping();
 };
 
 void TestConnection::closingConnectionClosesDatasets()
@@ -144,6 +149,104 @@ void TestConnection::aLockedFileIsNoCorruptOne()
     db.connection.exec(QStringLiteral("ROLLBACK"));
     other.open();
     QVERIFY(other.isOpen());
+}
+
+namespace {
+
+enum class Reader { QueryOpen, TableOpen, ForwardRead, Lookup };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Reader)
+
+void TestConnection::readsUnderAnotherConnectionsLockCarryTheEngineCode_data()
+{
+    QTest::addColumn<Reader>("reader");
+    QTest::newRow("opening a query") << Reader::QueryOpen;
+    QTest::newRow("opening a table") << Reader::TableOpen;
+    QTest::newRow("a forward read") << Reader::ForwardRead;
+    QTest::newRow("a lookup") << Reader::Lookup;
+}
+
+void TestConnection::readsUnderAnotherConnectionsLockCarryTheEngineCode()
+{
+    QFETCH(Reader, reader);
+    Fixture db;
+    Query query(db.connection, QStringLiteral("Q"));
+    query.setSql({QStringLiteral("SELECT id, name FROM items")});
+    query.prepare(); // compiled before the lock: the failure is the read's own
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("items"));
+    // Reported at once rather than after the wait; the code is the same.
+    db.connection.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+
+    Connection other(QStringLiteral("other"));
+    other.setDatabaseFile(db.connection.databaseFile());
+    other.open();
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE")); // nobody else may even read
+    const std::function<void()> read = [&] {
+        switch (reader) {
+        case Reader::QueryOpen:
+            query.open();
+            break;
+        case Reader::TableOpen:
+            table.open();
+            break;
+        case Reader::ForwardRead:
+            db.connection.read(QStringLiteral("SELECT id FROM items"), {}, [](const QSqlQuery &) {});
+            break;
+        case Reader::Lookup:
+            db.connection.exec(QStringLiteral("SELECT name FROM items WHERE id = ?"), {2});
+            break;
+        }
+    };
+    // 5: the engine's code for a database locked by another connection.
+    QCOMPARE(codeAndFileOf(read), std::make_pair(5, db.connection.databaseFile()));
+
+    other.exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(codeAndFileOf(read), std::make_pair(0, QString()));
+}
+
+void TestConnection::readHandsEveryRowInOrder_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("every row") << "SELECT id, name FROM items ORDER BY id DESC" << QVariantList{}
+                               << QStringList{"4 K'in", "3 default", "2 Default", "1 Default2"};
+    QTest::newRow("values bound in order")
+        << "SELECT id, name FROM items WHERE id > ? AND name <> ? ORDER BY id" << QVariantList{1, "default"}
+        << QStringList{"2 Default", "4 K'in"};
+    QTest::newRow("no rows") << "SELECT id, name FROM items WHERE id > 9" << QVariantList{} << QStringList{};
+}
+
+void TestConnection::readHandsEveryRowInOrder()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QFETCH(QStringList, expected);
+    Fixture db;
+    QStringList rows;
+    db.connection.read(sql, values, [&rows](const QSqlQuery &row) {
+        rows.append(row.value(0).toString() + ' ' + row.value(1).toString());
+    });
+    QCOMPARE(rows, expected);
+}
+
+void TestConnection::readReportsAnErrorMetWhileStepping()
+{
+    Fixture db;
+    // The third row overflows while the statement steps, after two rows were handed out.
+    QStringList rows;
+    const auto read = [&] {
+        db.connection.read(
+            QStringLiteral("SELECT abs(CASE WHEN id = 3 THEN -9223372036854775807 - 1 ELSE id END) "
+                           "FROM items ORDER BY id"),
+            {}, [&rows](const QSqlQuery &row) { rows.append(row.value(0).toString()); });
+    };
+    const QString message = errorOf(read);
+    QVERIFY2(message.contains(QStringLiteral("integer overflow")), qPrintable(message));
+    QCOMPARE(rows, (QStringList{"1", "2"}));
+    QCOMPARE(codeAndFileOf(read), std::make_pair(1, db.connection.databaseFile()));
 }
 
 void TestConnection::engineErrorsCarryEngineText()

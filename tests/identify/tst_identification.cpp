@@ -1,8 +1,11 @@
+#include "DatabaseError.h"
 #include "Dm.h"
 #include "FeatureIndex.h"
 #include "Identification.h"
+#include "StorageMessages.h"
 #include "TestDictionary.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -22,6 +25,14 @@ QStringList texts(const QList<FeatureFrequency> &rows)
     for (const FeatureFrequency &row : rows)
         found.append(row.text);
     return found;
+}
+
+// Set 1 with the one feature A, shown by glyph 4.
+void oneFeature(TestDictionary &d)
+{
+    d.featureSet(1, "One");
+    d.feature(1, 1, "A");
+    d.distinction(4, 1, 1);
 }
 
 } // namespace
@@ -51,6 +62,11 @@ private slots:
     void frequencyRarestFirst();
     void equalCountsInStoredOrderOfTheFeatures();
     void indexFollowsChangesOfTheDictionary();
+    void indexIsDroppedWhenTheDictionaryCloses_data();
+    void indexIsDroppedWhenTheDictionaryCloses();
+    void indexReadErrorsCarryTheEngineCodeAndTheFile_data();
+    void indexReadErrorsCarryTheEngineCodeAndTheFile();
+    void indexReadUnderAnotherProgramsLockShowsTheLockMessage();
     void narrowingKeepsFeaturesOfTheSetThatExist();
     void listingOrders_data();
     void listingOrders();
@@ -241,7 +257,7 @@ void TestIdentification::featuresAndOccurrencesInStoredOrder()
                                                                                                       1);
     TDM1 dm(d.folder());
 
-    const QList<FeatureRow> features = Identify::featuresOfSet(dm, 1);
+    const QList<FeatureRow> features = dm.featuresOfSet(1);
     QCOMPARE(features.size(), 3);
     QCOMPARE((QList<qint32>{features[0].number, features[1].number, features[2].number}), (Ids{3, 1, 2}));
     QCOMPARE((QStringList{features[0].text, features[1].text, features[2].text}),
@@ -344,6 +360,78 @@ void TestIdentification::indexFollowsChangesOfTheDictionary()
 
     d.exec("UPDATE t_attributes SET Attribute = 'Renamed' WHERE Id_usuario = 1");
     QCOMPARE(FeatureIndex::of(dm, 1).features().first().text, QStringLiteral("Renamed"));
+}
+
+void TestIdentification::indexIsDroppedWhenTheDictionaryCloses_data()
+{
+    QTest::addColumn<bool>("openedByTheRead");
+    QTest::newRow("opened again") << false;
+    QTest::newRow("opened by the next read") << true;
+}
+
+void TestIdentification::indexIsDroppedWhenTheDictionaryCloses()
+{
+    QFETCH(bool, openedByTheRead);
+    TestDictionary d;
+    oneFeature(d);
+    TDM1 dm(d.folder());
+    QCOMPARE(FeatureIndex::of(dm, 1).glyphsShowing(1), (Ids{4}));
+
+    dm.DTB_DICCIONARIO.close();
+    d.distinction(6, 1, 1); // another program, while this one has the dictionary closed
+    if (!openedByTheRead)
+        dm.DTB_DICCIONARIO.open();
+    QCOMPARE(FeatureIndex::of(dm, 1).glyphsShowing(1), (Ids{4, 6}));
+}
+
+void TestIdentification::indexReadErrorsCarryTheEngineCodeAndTheFile_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no distinctions") << "DROP TABLE t_distinction"
+                                     << "no such table: t_distinction";
+    QTest::newRow("no features") << "DROP TABLE t_attributes"
+                                 << "no such table: t_attributes";
+}
+
+void TestIdentification::indexReadErrorsCarryTheEngineCodeAndTheFile()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    TestDictionary d;
+    oneFeature(d);
+    TDM1 dm(d.folder());
+    d.exec(damage); // another program
+    try {
+        FeatureIndex::of(dm, 1);
+        QFAIL("the index was read from a dictionary without the table");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        QCOMPARE(error.nativeCode(), 1); // the engine's code for an error in the SQL
+        QCOMPARE(error.databaseFile(), dm.DTB_DICCIONARIO.databaseFile());
+    }
+}
+
+void TestIdentification::indexReadUnderAnotherProgramsLockShowsTheLockMessage()
+{
+    TestDictionary d;
+    oneFeature(d);
+    TDM1 dm(d.folder());
+    dm.DTB_DICCIONARIO.exec("PRAGMA busy_timeout = 0"); // reported at once; the code is the same
+    Connection other("other");
+    other.setDatabaseFile(dm.DTB_DICCIONARIO.databaseFile());
+    other.open();
+    other.exec("BEGIN EXCLUSIVE"); // nobody else may even read
+    try {
+        FeatureIndex::of(dm, 1);
+        QFAIL("the index was read from a file another program holds locked");
+    } catch (const DatabaseError &error) {
+        const QString file = QDir::toNativeSeparators(dm.DTB_DICCIONARIO.databaseFile());
+        QCOMPARE(errorBoxText(error, Language::English),
+                 StorageMessages::Locked.text(Language::English).arg(file) + "\n\n" + error.message());
+    }
+    other.exec("ROLLBACK");
+    QCOMPARE(FeatureIndex::of(dm, 1).glyphsShowing(1), (Ids{4}));
 }
 
 void TestIdentification::narrowingKeepsFeaturesOfTheSetThatExist()
