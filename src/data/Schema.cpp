@@ -36,7 +36,10 @@ Index index(const char *name, const char *columns)
     return {QString::fromLatin1(name), QString::fromLatin1(columns).split(QLatin1Char(','))};
 }
 
-const Index noKey;
+Index noKey()
+{
+    return {};
+}
 
 QString declaredType(const FieldDef &column)
 {
@@ -92,19 +95,19 @@ const QList<Table> &tables()
         {QStringLiteral("t_refo"),
          QStringLiteral("t_refo.DB"),
          {integer("Id_glifo"), text("Des_refo", 255)},
-         noKey,
+         noKey(),
          {index("t_refo_glifo", "Id_glifo")}},
         // The text indexes here and in t_transcripcion let the glyph list in translation or transcription
         // order start without sorting every row.
         {QStringLiteral("t_traduccion"),
          QStringLiteral("t_traduccion.DB"),
          {integer("Id_glifo"), text("Des_traduccion", 255), integer("Num_traduccion")},
-         noKey,
+         noKey(),
          {index("t_traduccion_glifo", "Id_glifo"), index("t_traduccion_text", "Des_traduccion")}},
         {QStringLiteral("t_transcripcion"),
          QStringLiteral("t_transcripcion.db"),
          {integer("Id_glifo"), text("Des_transcripcion", 100)},
-         noKey,
+         noKey(),
          {index("t_transcripcion_glifo", "Id_glifo"), index("t_transcripcion_text", "Des_transcripcion")}},
         {QStringLiteral("t_attributes"),
          QStringLiteral("t_attributes.db"),
@@ -126,7 +129,7 @@ const QList<Table> &tables()
          QStringLiteral("t_general.db"),
          {integer("Id_glifo"), text("Kestrelund", 255), text("Th_num", 100), text("Des_refo", 255),
           text("Des_traduccion", 255), text("Des_transcripcion", 100)},
-         noKey,
+         noKey(),
          {index("t_general_glifo", "Id_glifo")}},
     };
     return all;

@@ -5,6 +5,7 @@
 #include "Table.h"
 
 #include <QDir>
+#include <QMap>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,17 +16,17 @@ namespace {
 // "name: a,b", sorted; a constraint's index is nameless.
 QStringList indexesOf(Connection &db, const QString &table, const char *origin)
 {
-    QStringList indexes;
-    QSqlQuery list = db.exec(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin = ?"),
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT l.name, i.name FROM pragma_index_list(?) AS l, "
+                                            "pragma_index_info(l.name) AS i WHERE l.origin = ? "
+                                            "ORDER BY l.name, i.seqno"),
                              {table, QString::fromLatin1(origin)});
-    while (list.next()) {
-        QSqlQuery info =
-            db.exec(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {list.value(0)});
-        QStringList columns;
-        while (info.next())
-            columns.append(info.value(0).toString());
-        const QString name = *origin == 'u' ? QString() : list.value(0).toString();
-        indexes.append(name + QStringLiteral(": ") + columns.join(QLatin1Char(',')));
+    QMap<QString, QStringList> columns; // by index
+    while (rows.next())
+        columns[rows.value(0).toString()].append(rows.value(1).toString());
+    QStringList indexes;
+    for (auto index = columns.cbegin(); index != columns.cend(); ++index) {
+        const QString name = *origin == 'u' ? QString() : index.key();
+        indexes.append(name + QStringLiteral(": ") + index->join(QLatin1Char(',')));
     }
     indexes.sort();
     return indexes;
