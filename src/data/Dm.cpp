@@ -13,7 +13,7 @@
 
 TDM1 *DM1 = nullptr;
 
-const QString TDM1::DatabaseFileName = QStringLiteral("diccionario.sqlite");
+const QString &TDM1::DatabaseFileName = Schema::DatabaseFileName;
 
 const QString TDM1::GalleryQueryText = QStringLiteral(
     "SELECT t_glifos.Graph_glifo,t_glifos.id_glifo, t_general.Kestrelund, t_general.Th_num, "
@@ -44,6 +44,12 @@ FieldDef integer(const char *name)
 FieldDef picture(const char *name)
 {
     return {QString::fromLatin1(name), FieldType::Picture, 0, false};
+}
+
+// A column of a table as the schema describes it, its width included.
+FieldDef stored(const char *table, const char *column)
+{
+    return Schema::column(QString::fromLatin1(table), QString::fromLatin1(column));
 }
 
 FieldDef calculated(FieldDef def)
@@ -104,17 +110,20 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
 {
     setObjectName(QStringLiteral("DM1"));
 
-    QueryDM.declareFields({picture("Graph_glifo"), text("Kestrelund", 255), text("Th_num", 100),
-                           text("Des_refo", 255), text("Des_traduccion", 255), text("Des_transcripcion", 100),
-                           integer("Id_glifo"), calculated(integer("No.")), integer("Num_traduccion"),
-                           calculated(text("fild_cal", 600))});
-    QueryDist.declareFields({integer("Id_usuario"), integer("Id_attribute"), text("Attribute", 60),
-                             text("Usuario", 50), integer("Id_glifo")});
-    Query_hi.declareFields({text("Attribute", 60), integer("Id_attribute"), integer("rep")});
+    QueryDM.declareFields(
+        {picture("Graph_glifo"), stored("t_glifos", "Kestrelund"), stored("t_glifos", "Th_num"),
+         stored("t_refo", "Des_refo"), stored("t_traduccion", "Des_traduccion"),
+         stored("t_transcripcion", "Des_transcripcion"), integer("Id_glifo"), calculated(integer("No.")),
+         integer("Num_traduccion"), calculated(text("fild_cal", 600))});
+    QueryDist.declareFields({integer("Id_usuario"), integer("Id_attribute"),
+                             stored("t_attributes", "Attribute"), stored("t_usuarios", "Usuario"),
+                             integer("Id_glifo")});
+    Query_hi.declareFields({stored("t_attributes", "Attribute"), integer("Id_attribute"), integer("rep")});
     Query_final.declareFields({integer("Id_glifo"), integer("Id_attribute")});
-    Query_General.declareFields({picture("Graph_glifo"), integer("Id_glifo"), text("Kestrelund", 255),
-                                 text("Th_num", 100), text("Des_refo", 255), text("Des_traduccion", 255),
-                                 text("Des_transcripcion", 100), integer("Id_glifo_1"),
+    Query_General.declareFields({picture("Graph_glifo"), integer("Id_glifo"),
+                                 stored("t_general", "Kestrelund"), stored("t_general", "Th_num"),
+                                 stored("t_general", "Des_refo"), stored("t_general", "Des_traduccion"),
+                                 stored("t_general", "Des_transcripcion"), integer("Id_glifo_1"),
                                  calculated(text("CC_General", 1000))});
 
     QueryDM.setOnCalcFields([this](Dataset &d) { QueryDMCalcFields(d); });

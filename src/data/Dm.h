@@ -56,7 +56,7 @@ class TDM1 : public QObject
 {
     Q_OBJECT
 public:
-    static const QString DatabaseFileName;
+    static const QString &DatabaseFileName; // Schema::DatabaseFileName
     static const QString GalleryQueryText;
 
     // Opens the dictionary in folder. A missing file or one that is no dictionary is an error.

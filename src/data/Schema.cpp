@@ -2,83 +2,197 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
-#include "SqlText.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace Schema {
+
+const QString DatabaseFileName = QStringLiteral("diccionario.sqlite");
+
+namespace {
+
+FieldDef integer(const char *name)
+{
+    return {QString::fromLatin1(name), FieldType::Integer, 0, false};
+}
+
+FieldDef text(const char *name, int width)
+{
+    return {QString::fromLatin1(name), FieldType::Text, width, false};
+}
+
+FieldDef picture(const char *name)
+{
+    return {QString::fromLatin1(name), FieldType::Picture, 0, false};
+}
+
+Index index(const char *name, const char *columns)
+{
+    return {QString::fromLatin1(name), QString::fromLatin1(columns).split(QLatin1Char(','))};
+}
+
+Index noKey()
+{
+    return {};
+}
+
+QString declaredType(const FieldDef &column)
+{
+    switch (column.type) {
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
+    case FieldType::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(column.width);
+    case FieldType::Picture:
+        break;
+    }
+    return QStringLiteral("BLOB");
+}
+
+QString createTableStatement(const Table &table)
+{
+    // Pictures last, for the reason given at t_glifos.
+    QList<FieldDef> columns = table.columns;
+    std::stable_partition(columns.begin(), columns.end(),
+                          [](const FieldDef &column) { return column.type != FieldType::Picture; });
+    QStringList parts;
+    for (const FieldDef &column : std::as_const(columns)) {
+        QString part = column.name + QLatin1Char(' ') + declaredType(column);
+        if (table.key.columns.contains(column.name))
+            part += QStringLiteral(" NOT NULL");
+        if (table.key.columns == QStringList{column.name})
+            part += QStringLiteral(" UNIQUE");
+        parts.append(part);
+    }
+    if (table.key.columns.size() > 1)
+        parts.append(QStringLiteral("UNIQUE (%1)").arg(table.key.columns.join(QStringLiteral(", "))));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, parts.join(QStringLiteral(", ")));
+}
+
+QString createIndexStatement(const IndexDef &index)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(index.name, index.table, index.columns.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+const QList<Table> &tables()
+{
+    static const QList<Table> all = {
+        // In the database the picture comes last: columns stored after a large value are read through its
+        // overflow pages.
+        {QStringLiteral("t_glifos"),
+         QStringLiteral("t_glifos.DB"),
+         {integer("Id_glifo"), picture("Graph_glifo"), text("Kestrelund", 255), text("Th_num", 100)},
+         index("t_glifos_glifo", "Id_glifo"),
+         {index("t_glifos_th_num", "Th_num")}},
+        {QStringLiteral("t_refo"),
+         QStringLiteral("t_refo.DB"),
+         {integer("Id_glifo"), text("Des_refo", 255)},
+         noKey(),
+         {index("t_refo_glifo", "Id_glifo")}},
+        // The text indexes here and in t_transcripcion let the glyph list in translation or transcription
+        // order start without sorting every row.
+        {QStringLiteral("t_traduccion"),
+         QStringLiteral("t_traduccion.DB"),
+         {integer("Id_glifo"), text("Des_traduccion", 255), integer("Num_traduccion")},
+         noKey(),
+         {index("t_traduccion_glifo", "Id_glifo"), index("t_traduccion_text", "Des_traduccion")}},
+        {QStringLiteral("t_transcripcion"),
+         QStringLiteral("t_transcripcion.db"),
+         {integer("Id_glifo"), text("Des_transcripcion", 100)},
+         noKey(),
+         {index("t_transcripcion_glifo", "Id_glifo"), index("t_transcripcion_text", "Des_transcripcion")}},
+        {QStringLiteral("t_attributes"),
+         QStringLiteral("t_attributes.db"),
+         {integer("Id_usuario"), integer("Id_attribute"), text("Attribute", 60)},
+         index("t_attributes_feature", "Id_usuario,Id_attribute"),
+         {}},
+        // The second index finds a glyph's features under one set, in the set's order.
+        {QStringLiteral("t_distinction"),
+         QStringLiteral("t_distinction.db"),
+         {integer("Id_glifo"), integer("Id_usuario"), integer("Id_attribute")},
+         index("t_distinction_feature", "Id_usuario,Id_attribute,Id_glifo"),
+         {index("t_distinction_glifo", "Id_glifo,Id_usuario,Id_attribute")}},
+        {QStringLiteral("t_usuarios"),
+         QStringLiteral("t_usuarios.DB"),
+         {integer("Id_usuario"), text("Usuario", 50)},
+         index("t_usuarios_id", "Id_usuario"),
+         {index("t_usuarios_name", "Usuario")}},
+        {QStringLiteral("t_general"),
+         QStringLiteral("t_general.db"),
+         {integer("Id_glifo"), text("Kestrelund", 255), text("Th_num", 100), text("Des_refo", 255),
+          text("Des_traduccion", 255), text("Des_transcripcion", 100)},
+         noKey(),
+         {index("t_general_glifo", "Id_glifo")}},
+    };
+    return all;
+}
+
+const Table &table(const QString &name)
+{
+    for (const Table &described : tables()) {
+        if (described.name == name)
+            return described;
+    }
+    qFatal("The schema describes no table %s", qPrintable(name));
+}
+
+const FieldDef &column(const QString &tableName, const QString &name)
+{
+    for (const FieldDef &described : table(tableName).columns) {
+        if (described.name == name)
+            return described;
+    }
+    qFatal("The schema describes no column %s of %s", qPrintable(name), qPrintable(tableName));
+}
 
 const QStringList &tableNames()
 {
-    static const QStringList names = {QStringLiteral("t_glifos"),     QStringLiteral("t_refo"),
-                                      QStringLiteral("t_traduccion"), QStringLiteral("t_transcripcion"),
-                                      QStringLiteral("t_attributes"), QStringLiteral("t_distinction"),
-                                      QStringLiteral("t_usuarios"),   QStringLiteral("t_general")};
+    static const QStringList names = [] {
+        QStringList all;
+        for (const Table &table : tables())
+            all.append(table.name);
+        return all;
+    }();
     return names;
 }
 
 const QStringList &createStatements()
 {
-    static const QStringList statements = {
-        // The picture comes last: columns stored after a large value are read through its overflow pages.
-        QStringLiteral("CREATE TABLE t_glifos (Id_glifo INTEGER NOT NULL UNIQUE, Kestrelund VARCHAR(255), "
-                       "Th_num VARCHAR(100), Graph_glifo BLOB)"),
-        QStringLiteral("CREATE TABLE t_refo (Id_glifo INTEGER, Des_refo VARCHAR(255))"),
-        QStringLiteral("CREATE TABLE t_traduccion (Id_glifo INTEGER, Des_traduccion VARCHAR(255), "
-                       "Num_traduccion INTEGER)"),
-        QStringLiteral("CREATE TABLE t_transcripcion (Id_glifo INTEGER, Des_transcripcion VARCHAR(100))"),
-        QStringLiteral(
-            "CREATE TABLE t_attributes (Id_usuario INTEGER NOT NULL, Id_attribute INTEGER NOT NULL, "
-            "Attribute VARCHAR(60), UNIQUE (Id_usuario, Id_attribute))"),
-        QStringLiteral("CREATE TABLE t_distinction (Id_glifo INTEGER NOT NULL, Id_usuario INTEGER NOT NULL, "
-                       "Id_attribute INTEGER NOT NULL, UNIQUE (Id_usuario, Id_attribute, Id_glifo))"),
-        QStringLiteral("CREATE TABLE t_usuarios (Id_usuario INTEGER NOT NULL UNIQUE, Usuario VARCHAR(50))"),
-        QStringLiteral(
-            "CREATE TABLE t_general (Id_glifo INTEGER, Kestrelund VARCHAR(255), Th_num VARCHAR(100), "
-            "Des_refo VARCHAR(255), Des_traduccion VARCHAR(255), Des_transcripcion VARCHAR(100))"),
-        QStringLiteral("CREATE INDEX t_glifos_th_num ON t_glifos (Th_num)"),
-        QStringLiteral("CREATE INDEX t_refo_glifo ON t_refo (Id_glifo)"),
-        QStringLiteral("CREATE INDEX t_traduccion_glifo ON t_traduccion (Id_glifo)"),
-        QStringLiteral("CREATE INDEX t_transcripcion_glifo ON t_transcripcion (Id_glifo)"),
-        // The glyph list in translation or transcription order starts without sorting every row.
-        QStringLiteral("CREATE INDEX t_traduccion_text ON t_traduccion (Des_traduccion)"),
-        QStringLiteral("CREATE INDEX t_transcripcion_text ON t_transcripcion (Des_transcripcion)"),
-        QStringLiteral("CREATE INDEX t_general_glifo ON t_general (Id_glifo)"),
-        // A glyph's features under one set, in the set's order.
-        QStringLiteral(
-            "CREATE INDEX t_distinction_glifo ON t_distinction (Id_glifo, Id_usuario, Id_attribute)"),
-        QStringLiteral("CREATE INDEX t_usuarios_name ON t_usuarios (Usuario)"),
-    };
+    static const QStringList statements = [] {
+        QStringList all;
+        for (const Table &table : tables())
+            all.append(createTableStatement(table));
+        for (const Table &table : tables()) {
+            for (const Index &index : table.indexes)
+                all.append(createIndexStatement({index.name, table.name, index.columns}));
+        }
+        return all;
+    }();
     return statements;
 }
 
 const QList<IndexDef> &indexes()
 {
-    const auto def = [](const char *name, const char *table, const char *columns) {
-        return IndexDef{QString::fromLatin1(name), QString::fromLatin1(table),
-                        QString::fromLatin1(columns).split(QLatin1Char(','))};
-    };
-    static const QList<IndexDef> all = {
-        def("t_glifos_glifo", "t_glifos", "Id_glifo"),
-        def("t_glifos_th_num", "t_glifos", "Th_num"),
-        def("t_refo_glifo", "t_refo", "Id_glifo"),
-        def("t_traduccion_glifo", "t_traduccion", "Id_glifo"),
-        def("t_transcripcion_glifo", "t_transcripcion", "Id_glifo"),
-        def("t_traduccion_text", "t_traduccion", "Des_traduccion"),
-        def("t_transcripcion_text", "t_transcripcion", "Des_transcripcion"),
-        def("t_general_glifo", "t_general", "Id_glifo"),
-        def("t_attributes_feature", "t_attributes", "Id_usuario,Id_attribute"),
-        def("t_distinction_feature", "t_distinction", "Id_usuario,Id_attribute,Id_glifo"),
-        def("t_distinction_glifo", "t_distinction", "Id_glifo,Id_usuario,Id_attribute"),
-        def("t_usuarios_id", "t_usuarios", "Id_usuario"),
-        def("t_usuarios_name", "t_usuarios", "Usuario"),
-    };
+    static const QList<IndexDef> all = [] {
+        QList<IndexDef> defs;
+        for (const Table &table : tables()) {
+            if (!table.key.columns.isEmpty())
+                defs.append({table.key.name, table.name, table.key.columns});
+            for (const Index &index : table.indexes)
+                defs.append({index.name, table.name, index.columns});
+        }
+        return defs;
+    }();
     return all;
 }
-
 int addMissingIndexes(Connection &connection)
 {
     // What the file holds, read in two statements: every object's name, and every index's columns.
@@ -124,14 +238,8 @@ int addMissingIndexes(Connection &connection)
     if (missing.isEmpty())
         return 0;
     Connection::Transaction transaction(connection);
-    for (const IndexDef *index : std::as_const(missing)) {
-        QStringList columns;
-        for (const QString &column : index->columns)
-            columns.append(SqlText::quoted(column));
-        connection.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                            .arg(SqlText::quoted(index->name), SqlText::quoted(index->table),
-                                 columns.join(QLatin1Char(','))));
-    }
+    for (const IndexDef *index : std::as_const(missing))
+        connection.exec(createIndexStatement(*index));
     transaction.commit();
     return int(missing.size());
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Schema.h"
+
 #include <QStringList>
 
 // The most characters a feature set's name and a feature's text can hold.
-inline constexpr int FeatureSetNameWidth = 50;
-inline constexpr int FeatureTextWidth = 60;
+inline const int FeatureSetNameWidth =
+    Schema::column(QStringLiteral("t_usuarios"), QStringLiteral("Usuario")).width;
+inline const int FeatureTextWidth =
+    Schema::column(QStringLiteral("t_attributes"), QStringLiteral("Attribute")).width;
 
 // The lines of the feature list as typed: split at line breaks only (wrapping on screen splits nothing),
 // a line break at the very end adds no empty line, and an empty text has no lines.

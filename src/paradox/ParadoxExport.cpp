@@ -3,10 +3,10 @@
 #include "Connection.h"
 #include "Cp1252.h"
 #include "DatabaseError.h"
-#include "Dm.h"
 #include "ParadoxError.h"
 #include "ParadoxTable.h"
 #include "ParadoxTables.h"
+#include "Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,18 +15,18 @@
 
 namespace {
 
-QList<ParadoxField> fieldsOf(const ParadoxTables::Table &table)
+QList<ParadoxField> fieldsOf(const Schema::Table &table)
 {
     QList<ParadoxField> fields;
-    for (const ParadoxTables::Column &column : table.columns) {
-        switch (column.kind) {
-        case ParadoxTables::Kind::Integer:
+    for (const FieldDef &column : table.columns) {
+        switch (column.type) {
+        case FieldType::Integer:
             fields.append({column.name, PxType::Long, 4});
             break;
-        case ParadoxTables::Kind::Text:
+        case FieldType::Text:
             fields.append({column.name, PxType::Alpha, column.width});
             break;
-        case ParadoxTables::Kind::Picture:
+        case FieldType::Picture:
             fields.append({column.name, PxType::Graphic, BlobFile::DescriptorSize});
             break;
         }
@@ -35,9 +35,10 @@ QList<ParadoxField> fieldsOf(const ParadoxTables::Table &table)
 }
 
 // The row's key as "Id_glifo 17", so that the row can be found; a table without a key names its glyph.
-QString keyOf(const ParadoxTables::Table &table, const QSqlQuery &rows)
+QString keyOf(const Schema::Table &table, const QSqlQuery &rows)
 {
-    const QStringList key = table.key.isEmpty() ? QStringList{table.columns.first().name} : table.key;
+    const QStringList key =
+        table.key.columns.isEmpty() ? QStringList{table.columns.first().name} : table.key.columns;
     QStringList parts;
     for (const QString &name : key) {
         for (int c = 0; c < table.columns.size(); ++c) {
@@ -88,10 +89,10 @@ private:
 
 const QString scratchPrefix = QStringLiteral(".paradox-export-");
 
-void exportTable(Connection &connection, const ParadoxTables::Table &table, const QString &file)
+void exportTable(Connection &connection, const Schema::Table &table, const QString &file)
 {
     QStringList names;
-    for (const ParadoxTables::Column &column : table.columns)
+    for (const FieldDef &column : table.columns)
         names.append(column.name);
     if (connection.tableColumns(table.name).isEmpty())
         throw ParadoxError(QStringLiteral("The dictionary has no table %1").arg(table.name));
@@ -105,13 +106,13 @@ void exportTable(Connection &connection, const ParadoxTables::Table &table, cons
             QStringLiteral("%1, row %2 (%3)").arg(table.name).arg(row).arg(keyOf(table, rows));
         QVariantList values;
         for (int c = 0; c < table.columns.size(); ++c) {
-            const ParadoxTables::Column &column = table.columns[c];
+            const FieldDef &column = table.columns[c];
             const QVariant value = rows.value(c);
             if (value.isNull()) {
                 values.append(QVariant());
                 continue;
             }
-            if (column.kind == ParadoxTables::Kind::Integer) {
+            if (column.type == FieldType::Integer) {
                 bool ok = false;
                 const qlonglong number = value.toLongLong(&ok);
                 if (!ok || number < std::numeric_limits<qint32>::min() ||
@@ -119,7 +120,7 @@ void exportTable(Connection &connection, const ParadoxTables::Table &table, cons
                     throw ParadoxError(QStringLiteral("%1: %2 holds \"%3\", not a 32-bit integer")
                                            .arg(where, column.name, value.toString()));
                 values.append(qint32(number));
-            } else if (column.kind == ParadoxTables::Kind::Text) {
+            } else if (column.type == FieldType::Text) {
                 // Composed: a letter typed with a combining accent is one character of the code page.
                 const QString text = value.toString().normalized(QString::NormalizationForm_C);
                 QByteArray bytes;
@@ -150,7 +151,7 @@ namespace ParadoxExport {
 
 void exportFolder(const QString &sourceFolder, const QString &targetFolder)
 {
-    const QString database = QDir(sourceFolder).absoluteFilePath(TDM1::DatabaseFileName);
+    const QString database = QDir(sourceFolder).absoluteFilePath(Schema::DatabaseFileName);
     if (!QFileInfo(database).isFile())
         throw ParadoxError(
             QStringLiteral("There is no dictionary \"%1\"").arg(QDir::toNativeSeparators(database)));
@@ -161,7 +162,7 @@ void exportFolder(const QString &sourceFolder, const QString &targetFolder)
                                .arg(QDir::toNativeSeparators(targetFolder)));
 
     QStringList files;
-    for (const ParadoxTables::Table &table : ParadoxTables::tables())
+    for (const Schema::Table &table : Schema::tables())
         files << table.file << ParadoxTables::blobFileName(table.file);
     const QStringList present = target.entryList(QDir::Files | QDir::Hidden);
     for (const QString &entry : present) {
@@ -187,7 +188,7 @@ void exportFolder(const QString &sourceFolder, const QString &targetFolder)
         Connection connection(QStringLiteral("paradox-export"));
         connection.setDatabaseFile(database);
         connection.open();
-        for (const ParadoxTables::Table &table : ParadoxTables::tables())
+        for (const Schema::Table &table : Schema::tables())
             exportTable(connection, table, scratch.filePath(table.file));
         connection.close();
     } catch (const DatabaseError &error) {

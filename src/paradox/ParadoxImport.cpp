@@ -2,7 +2,6 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
-#include "Dm.h"
 #include "ParadoxTable.h"
 #include "ParadoxTables.h"
 #include "Schema.h"
@@ -70,17 +69,16 @@ QString keyText(const QStringList &names, const QVariantList &values)
     return parts.join(QStringLiteral(", "));
 }
 
-void importTable(Connection &connection, const ParadoxTables::Table &table, const QString &path,
+void importTable(Connection &connection, const Schema::Table &table, const QString &path,
                  const QString &blobPath, TableImport &result, ImportObserver *observer, int index)
 {
-    using ParadoxTables::Kind;
     if (observer)
-        observer->tableOpening(result.file, index, int(ParadoxTables::tables().size()));
+        observer->tableOpening(result.file, index, int(Schema::tables().size()));
     const std::unique_ptr<TableReader> reader = TableReader::open(path, blobPath);
     const QString native = QDir::toNativeSeparators(path);
 
     QList<int> source; // field of each column
-    for (const ParadoxTables::Column &column : table.columns) {
+    for (const FieldDef &column : table.columns) {
         int found = -1;
         for (int i = 0; i < reader->fields().size(); ++i) {
             if (reader->fields()[i].name.compare(column.name, Qt::CaseInsensitive) == 0)
@@ -89,8 +87,9 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
         if (found < 0)
             throw ParadoxError(QStringLiteral("\"%1\" lacks the field %2").arg(native, column.name));
         const int type = reader->fields()[found].type;
-        const bool fits = column.kind == Kind::Integer ? PxType::isInteger(type) || type == PxType::Number
-                          : column.kind == Kind::Text
+        const bool fits = column.type == FieldType::Integer
+                              ? PxType::isInteger(type) || type == PxType::Number
+                          : column.type == FieldType::Text
                               ? PxType::isText(type)
                               : type == PxType::Graphic || type == PxType::Binary || type == PxType::Ole;
         if (!fits)
@@ -104,7 +103,7 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
             result.otherFields.append(reader->fields()[i].name);
     }
     QList<int> keyColumns;
-    for (const QString &name : table.key) {
+    for (const QString &name : table.key.columns) {
         for (int c = 0; c < table.columns.size(); ++c) {
             if (table.columns[c].name == name)
                 keyColumns.append(c);
@@ -113,7 +112,7 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
 
     QStringList names;
     QStringList marks;
-    for (const ParadoxTables::Column &column : table.columns) {
+    for (const FieldDef &column : table.columns) {
         names.append(column.name);
         marks.append(QStringLiteral("?"));
     }
@@ -124,7 +123,7 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
 
     const int rows = reader->recordCount();
     if (observer)
-        observer->tableStarted(result.file, index, int(ParadoxTables::tables().size()), rows);
+        observer->tableStarted(result.file, index, int(Schema::tables().size()), rows);
     QHash<QString, int> keys; // key text -> first row holding it
     for (int row = 0; row < rows; ++row) {
         if (observer && observer->cancelled())
@@ -134,12 +133,12 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
         QVariantList values;
         QString refusal;
         for (int c = 0; c < table.columns.size() && refusal.isEmpty(); ++c) {
-            const ParadoxTables::Column &column = table.columns[c];
+            const FieldDef &column = table.columns[c];
             // Paradox keeps no difference between an empty text and none; the dictionary stores "".
-            const QVariant value = column.kind == Kind::Text && record[source[c]].isNull()
+            const QVariant value = column.type == FieldType::Text && record[source[c]].isNull()
                                        ? QVariant(QStringLiteral(""))
                                        : record[source[c]];
-            if (column.kind == Kind::Text && value.toString().size() > column.width)
+            if (column.type == FieldType::Text && value.toString().size() > column.width)
                 refusal = QStringLiteral("the text of %1 is %2 characters wide, the field holds %3")
                               .arg(column.name)
                               .arg(value.toString().size())
@@ -156,7 +155,7 @@ void importTable(Connection &connection, const ParadoxTables::Table &table, cons
             QVariantList keyValues;
             for (int c : std::as_const(keyColumns))
                 keyValues.append(values[c]);
-            const QString key = keyText(table.key, keyValues);
+            const QString key = keyText(table.key.columns, keyValues);
             const auto earlier = keys.constFind(key);
             if (earlier != keys.constEnd())
                 refusal = QStringLiteral("duplicate key %1 (row %2 has it)").arg(key).arg(*earlier);
@@ -243,15 +242,15 @@ QString reportFileName()
 
 QString temporaryFile(const QString &folder)
 {
-    return QDir(folder).filePath(TDM1::DatabaseFileName + QStringLiteral(".part"));
+    return QDir(folder).filePath(Schema::DatabaseFileName + QStringLiteral(".part"));
 }
 
 bool needsConversion(const QString &folder)
 {
     const QDir dir(folder);
-    if (!dir.exists() || QFileInfo::exists(dir.filePath(TDM1::DatabaseFileName)))
+    if (!dir.exists() || QFileInfo::exists(dir.filePath(Schema::DatabaseFileName)))
         return false;
-    for (const ParadoxTables::Table &table : ParadoxTables::tables()) {
+    for (const Schema::Table &table : Schema::tables()) {
         if (!findFile(dir, table.file).isEmpty())
             return true;
     }
@@ -264,7 +263,7 @@ ImportSummary importFolder(const QString &folder, ImportObserver *observer)
     const QString native = QDir::toNativeSeparators(dir.absolutePath());
     if (!dir.exists())
         throw ParadoxError(QStringLiteral("The folder \"%1\" does not exist").arg(native));
-    const QString target = dir.absoluteFilePath(TDM1::DatabaseFileName);
+    const QString target = dir.absoluteFilePath(Schema::DatabaseFileName);
     if (QFileInfo::exists(target))
         throw ParadoxError(QStringLiteral("\"%1\" exists already; the conversion never overwrites it")
                                .arg(QDir::toNativeSeparators(target)));
@@ -272,7 +271,7 @@ ImportSummary importFolder(const QString &folder, ImportObserver *observer)
     ImportSummary summary;
     summary.folder = dir.absolutePath();
     QStringList paths;
-    for (const ParadoxTables::Table &table : ParadoxTables::tables()) {
+    for (const Schema::Table &table : Schema::tables()) {
         TableImport result;
         result.file = table.file;
         paths.append(findFile(dir, table.file));
@@ -290,7 +289,7 @@ ImportSummary importFolder(const QString &folder, ImportObserver *observer)
         connection.setDatabaseFile(temporary.path());
         connection.open();
         Connection::Transaction transaction(connection);
-        const QList<ParadoxTables::Table> &tables = ParadoxTables::tables();
+        const QList<Schema::Table> &tables = Schema::tables();
         for (int i = 0; i < tables.size(); ++i) {
             if (summary.tables[i].missing) {
                 connection.exec(QStringLiteral("DROP TABLE %1").arg(tables[i].name));

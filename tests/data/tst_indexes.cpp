@@ -2,6 +2,7 @@
 // indexes the lookups rely on and changes no data; read-only, it is opened as it is.
 #include "Connection.h"
 #include "Dm.h"
+#include "Schema.h"
 #include "StorageFaults.h"
 
 #include <QDir>
@@ -84,6 +85,8 @@ class TestIndexes : public QObject
     Q_OBJECT
 private slots:
     void addedWhenWritable();
+    void whatAnIndexOfTheFileCovers_data();
+    void whatAnIndexOfTheFileCovers();
     void noneWhenReadOnly_data();
     void noneWhenReadOnly();
     void noneWhileAnotherProgramWrites();
@@ -120,6 +123,51 @@ void TestIndexes::addedWhenWritable()
     // Opened again, nothing more is added.
     TDM1 again(dir.path());
     QCOMPARE(indexCount(again.DTB_DICCIONARIO), 13);
+}
+
+void TestIndexes::whatAnIndexOfTheFileCovers_data()
+{
+    QTest::addColumn<QString>("present"); // an index the file holds besides its tables
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("indexes"); // the leading columns of the table's indexes afterwards
+    QTest::addColumn<int>("added");
+    QTest::newRow("none") << QString() << "t_glifos" << QStringList{"Id_glifo", "Th_num"} << 13;
+    QTest::newRow("the same columns under another name")
+        << "CREATE INDEX mine ON t_glifos (Th_num)"
+        << "t_glifos" << QStringList{"Id_glifo", "Th_num"} << 12;
+    QTest::newRow("a wider index covers a narrower one")
+        << "CREATE INDEX mine ON t_usuarios (Id_usuario, Usuario)"
+        << "t_usuarios" << QStringList{"Id_usuario,Usuario", "Usuario"} << 12;
+    QTest::newRow("a narrower index covers no wider one")
+        << "CREATE INDEX mine ON t_attributes (Id_usuario)"
+        << "t_attributes" << QStringList{"Id_usuario", "Id_usuario,Id_attribute"} << 13;
+    QTest::newRow("the same columns in another order cover nothing")
+        << "CREATE INDEX mine ON t_distinction (Id_glifo, Id_attribute, Id_usuario)"
+        << "t_distinction"
+        << QStringList{"Id_glifo,Id_attribute,Id_usuario", "Id_glifo,Id_usuario,Id_attribute",
+                       "Id_usuario,Id_attribute,Id_glifo"}
+        << 13;
+    QTest::newRow("the name taken by an index on other columns")
+        << "CREATE INDEX T_GLIFOS_TH_NUM ON t_glifos (Kestrelund)"
+        << "t_glifos" << QStringList{"Id_glifo", "Kestrelund"} << 12;
+}
+
+void TestIndexes::whatAnIndexOfTheFileCovers()
+{
+    QFETCH(QString, present);
+    QFETCH(QString, table);
+    QFETCH(QStringList, indexes);
+    QFETCH(int, added);
+    QTemporaryDir dir;
+    makeBareDictionary(dir.path());
+    Connection db(QStringLiteral("covering"));
+    db.setDatabaseFile(QDir(dir.path()).filePath(QStringLiteral("diccionario.sqlite")));
+    db.open();
+    if (!present.isEmpty())
+        db.exec(present);
+    QCOMPARE(Schema::addMissingIndexes(db), added);
+    QCOMPARE(indexColumns(db, table), indexes);
+    QCOMPARE(Schema::addMissingIndexes(db), 0);
 }
 
 void TestIndexes::noneWhenReadOnly_data()
