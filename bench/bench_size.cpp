@@ -7,6 +7,7 @@
 
 #include "Dm.h"
 #include "GlyphList.h"
+#include "GlyphOrder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GlyphOrder.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,8 +56,8 @@ QStringList offeredFeatures(const QStringList &frequencyTexts, const QStringList
 QStringList featureFrequencyStatement(const QList<FeatureFrequency> &counts, qint32 featureSet);
 QStringList narrowingStatement(const QList<qint32> &candidates, qint32 featureSet,
                                const QList<qint32> &features);
-// The glyph list of the given glyphs in an order (0 Thompson number, 1 translation, 2 transcription).
-QStringList candidateListingStatement(const QList<qint32> &glyphs, int order);
+// The glyph list of the given glyphs in an order.
+QStringList candidateListingStatement(const QList<qint32> &glyphs, GlyphOrder order);
 
 // The features of a set, in the stored order of t_attributes.
 QList<FeatureRow> featuresOfSet(TDM1 &dm, qint32 featureSet);
@@ -71,6 +73,6 @@ QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32
                                const QList<qint32> &features);
 
 // Makes the given glyphs the glyph list, in the order chosen.
-void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, int order);
+void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order);
 
 } // namespace Identify
