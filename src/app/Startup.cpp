@@ -58,20 +58,20 @@ void destroyInstances()
 int runMainWindow(const QString &screenshotFile)
 {
     int code = 0;
-    if (!screenshotFile.isEmpty()) {
-        // Not before: a box of the start sequence runs an event loop of its own, where a shot armed earlier
-        // would render the window half-started and close it under the box.
-        QObject::connect(FR_principal, &TFR_principal::startSequenceFinished, FR_principal, [&] {
-            QTimer::singleShot(0, FR_principal, [&] {
-                // Light compression: the file is for looking at, and encoding dominates the run otherwise.
-                if (!FR_principal->grab().save(screenshotFile, "PNG", 80)) {
-                    std::fprintf(stderr, "orvanel: cannot write %s\n", qPrintable(screenshotFile));
-                    code = 1;
-                }
-                FR_principal->close();
-            });
-        });
-    }
+    const auto render = [&] {
+        // Light compression: the file is for looking at, and encoding dominates the run otherwise.
+        if (!FR_principal->grab().save(screenshotFile, "PNG", 80)) {
+            std::fprintf(stderr, "orvanel: cannot write %s\n", qPrintable(screenshotFile));
+            code = 1;
+        }
+        FR_principal->close();
+    };
+    // Armed once the start sequence is over: a box it shows runs an event loop of its own, where a shot
+    // armed earlier would render the window half-started and close it under the box.
+    if (!screenshotFile.isEmpty())
+        QObject::connect(
+            FR_principal, &TFR_principal::startSequenceFinished, FR_principal,
+            [&] { QTimer::singleShot(0, FR_principal, render); }, Qt::SingleShotConnection);
     FR_principal->show();
     const int loop = QApplication::exec();
     return code != 0 ? code : loop;
