@@ -7,7 +7,6 @@
 
 #include "Dm.h"
 #include "GlyphList.h"
-#include "GlyphOrder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -19,10 +19,13 @@ protected:
 };
 
 // A window that shows one language.
-struct FixedLanguage : MessageLanguage
+class FixedLanguage : public MessageLanguage
 {
+public:
     explicit FixedLanguage(Language chosen) : m_chosen(chosen) {}
     Language language() const override { return m_chosen; }
+
+private:
     Language m_chosen;
 };
 
