@@ -61,21 +61,12 @@ TFR_principal::TFR_principal(QWidget *parent) : QMainWindow(parent)
 {
     buildForm();
     connectHandlers();
-    setIdentificationHost(this);
-    setMessageLanguage([this] { return language(); });
     // Roomier than the stored size where the screen allows, so every pane reads well.
     QSize size(1100, 720);
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
         size = size.boundedTo(screen->availableSize());
     resize(size.expandedTo(minimumSize()));
-}
-
-TFR_principal::~TFR_principal()
-{
-    if (identificationHost() == this)
-        setIdentificationHost(nullptr);
-    setMessageLanguage({});
 }
 
 void TFR_principal::connectHandlers()
@@ -217,6 +208,7 @@ void TFR_principal::showEvent(QShowEvent *event)
     m_started = true;
     // An error ends the start sequence at that step; the window shows what the steps before filled in.
     runGuarded([this] { FormShow(); });
+    emit startSequenceFinished();
 }
 
 void TFR_principal::closeEvent(QCloseEvent *event)
@@ -488,12 +480,6 @@ void TFR_principal::DBGrid1DblClick()
 
 void TFR_principal::BitBtn4Click()
 {
-    // The dialogs speak the language of the moment and list the stored set here, leaving CB1's text alone.
-    FRM_attributes->setHost({[this](const QString &name) {
-        const QString text = CB1->currentText();
-        CB1->addItem(name);
-        CB1->setEditText(text); // the first item would have shown itself
-    }});
     dialogs().showModal(*FRM_attributes);
 }
 
@@ -509,14 +495,22 @@ void TFR_principal::BitBtn6Click()
     BTN_SEARCHClick(nullptr);
 }
 
+// The new feature set dialogs list the stored set here, leaving CB1's text alone.
+void TFR_principal::appendFeatureSetName(const QString &name)
+{
+    const QString text = CB1->currentText();
+    CB1->addItem(name);
+    CB1->setEditText(text); // the first item would have shown itself
+}
+
 QString TFR_principal::identificationSetName() const
 {
     return Label3->text();
 }
 
-int TFR_principal::identificationOrder() const
+GlyphOrder TFR_principal::identificationOrder() const
 {
-    return RG_SEARCH->itemIndex();
+    return glyphOrder();
 }
 
 void TFR_principal::showIdentificationText(const QString &text)

@@ -1,31 +1,35 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "FeatureSetHost.h"
 #include "IdentificationHost.h"
+#include "Message.h"
 #include "ui_Diccionario.h"
 
 #include <QMainWindow>
 
 enum class FilterMode;
 enum class GlyphOrder;
-enum class Language;
 class TDM1;
-struct Message;
 
 // The main window: the glyph list beside the current glyph's picture, the lookup, features and
-// identification pages, and the picture gallery.
-class TFR_principal : public QMainWindow, public Ui::TFR_principal, public IdentificationHost
+// identification pages, and the picture gallery. It is the host of the other windows and the source of
+// the language of the messages.
+class TFR_principal : public QMainWindow,
+                      public Ui::TFR_principal,
+                      public FeatureSetHost,
+                      public IdentificationHost,
+                      public MessageLanguage
 {
     Q_OBJECT
 public:
     explicit TFR_principal(QWidget *parent = nullptr);
-    ~TFR_principal() override;
 
     // The data-aware controls take their data sources from the data module once it exists.
     void linkDataModule(TDM1 &dm);
 
     // The choices of the moment, by item of their radio groups.
-    Language language() const;
+    Language language() const override;
     GlyphOrder glyphOrder() const;
     FilterMode filterMode() const;
     // Shows a bilingual message in the language of the moment.
@@ -54,10 +58,15 @@ public:
     void glyphListBeforeScroll();
     void glyphListAfterScroll();
 
-    // What the identification windows read and write on this window.
+    // What the new feature set dialogs and the identification windows read and write on this window.
+    void appendFeatureSetName(const QString &name) override;
     QString identificationSetName() const override;
-    int identificationOrder() const override;
+    GlyphOrder identificationOrder() const override;
     void showIdentificationText(const QString &text) override;
+
+signals:
+    // The start sequence of the first showing has run to its end, or to an error that ended it.
+    void startSequenceFinished();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "GlyphOrder.h"
+
 #include <QString>
 #include <QStringList>
 
 enum class Language;
-
-// The order of the glyph list, in the order of RG_SEARCH's items.
-enum class GlyphOrder {
-    ThompsonNumber,
-    Translation,
-    Transcription,
-};
 
 // How the filter text selects rows, in the order of RG_FILTERING's items.
 enum class FilterMode {

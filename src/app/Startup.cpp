@@ -11,6 +11,7 @@
 #include "GuardedApplication.h"
 #include "HechosIni.h"
 #include "Informacion.h"
+#include "Message.h"
 #include "ParadoxCommands.h"
 #include "ParadoxConversion.h"
 
@@ -25,13 +26,14 @@ void createInstances(const QString &folder)
     FeaturesModified = 0;
     try {
         FR_principal = new TFR_principal;
+        setMessageLanguage(FR_principal);
         DM1 = new TDM1(folder);
         FR_principal->linkDataModule(*DM1);
-        FRM_attributes = new TFRM_attributes(FR_principal);
+        FRM_attributes = new TFRM_attributes(*FR_principal, FR_principal);
         FR_INFORMATION = new TFR_INFORMATION(FR_principal);
-        Hechos_Ini = new THechos_Ini(FR_principal);
+        Hechos_Ini = new THechos_Ini(*FR_principal, FR_principal);
         FR_Attrib = new TFR_Attrib(FR_principal);
-        FRM_Busqueda = new TFRM_Busqueda(FR_principal);
+        FRM_Busqueda = new TFRM_Busqueda(*FR_principal, FR_principal);
     } catch (...) {
         destroyInstances();
         throw;
@@ -46,10 +48,33 @@ void destroyInstances()
     Hechos_Ini = nullptr;
     FR_Attrib = nullptr;
     FRM_Busqueda = nullptr;
+    setMessageLanguage(nullptr);
     delete FR_principal;
     FR_principal = nullptr;
     delete DM1;
     DM1 = nullptr;
+}
+
+int runMainWindow(const QString &screenshotFile)
+{
+    int code = 0;
+    const auto render = [&] {
+        // Light compression: the file is for looking at, and encoding dominates the run otherwise.
+        if (!FR_principal->grab().save(screenshotFile, "PNG", 80)) {
+            std::fprintf(stderr, "orvanel: cannot write %s\n", qPrintable(screenshotFile));
+            code = 1;
+        }
+        FR_principal->close();
+    };
+    // Armed once the start sequence is over: a box it shows runs an event loop of its own, where a shot
+    // armed earlier would render the window half-started and close it under the box.
+    if (!screenshotFile.isEmpty())
+        QObject::connect(
+            FR_principal, &TFR_principal::startSequenceFinished, FR_principal,
+            [&] { QTimer::singleShot(0, FR_principal, render); }, Qt::SingleShotConnection);
+    FR_principal->show();
+    const int loop = QApplication::exec();
+    return code != 0 ? code : loop;
 }
 
 namespace {
@@ -124,22 +149,9 @@ int runOrvanel(int argc, char *argv[])
         return 1;
     }
 
-    int code = 0;
-    if (parser.isSet(screenshot)) {
-        const QString file = parser.value(screenshot);
-        QTimer::singleShot(0, FR_principal, [file, &code] {
-            // Light compression: the file is for looking at, and encoding dominates the run otherwise.
-            if (!FR_principal->grab().save(file, "PNG", 80)) {
-                std::fprintf(stderr, "orvanel: cannot write %s\n", qPrintable(file));
-                code = 1;
-            }
-            FR_principal->close();
-        });
-    }
-    FR_principal->show();
-    const int loop = QApplication::exec();
+    const int code = runMainWindow(parser.isSet(screenshot) ? parser.value(screenshot) : QString());
     destroyInstances();
     if (console.errorCount() > 0)
         return 1;
-    return code != 0 ? code : loop;
+    return code;
 }

@@ -7,5 +7,10 @@
 void createInstances(const QString &folder);
 void destroyInstances();
 
+// Shows the main window, which runs its start sequence, and runs the event loop until the program ends.
+// Given a file, renders the window to it as a PNG once the start sequence and any message it showed are
+// over, then closes the window. Returns the exit code.
+int runMainWindow(const QString &screenshotFile);
+
 // The whole program: command line, objects, event loop. Returns the exit code.
 int runOrvanel(int argc, char *argv[]);

@@ -4,11 +4,12 @@
 #include "Dm.h"
 #include "FRM_Attrib.h"
 #include "FeatureLines.h"
+#include "FeatureSetHost.h"
 #include "FeatureSetMessages.h"
 #include "Guard.h"
+#include "Showing.h"
 #include "StockIcon.h"
 
-#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QValidator>
@@ -35,7 +36,7 @@ public:
 
 } // namespace
 
-TFRM_attributes::TFRM_attributes(QWidget *parent) : QDialog(parent)
+TFRM_attributes::TFRM_attributes(FeatureSetHost &host, QWidget *parent) : QDialog(parent), m_host(host)
 {
     setupUi(this);
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogApplyButton));
@@ -62,9 +63,8 @@ TFRM_attributes::TFRM_attributes(QWidget *parent) : QDialog(parent)
 void TFRM_attributes::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous()) // a window restored by the window system is no new showing
-        return;
-    runGuarded([this] { FormShow(); });
+    if (isNewShowing(event))
+        runGuarded([this] { FormShow(); });
 }
 
 void TFRM_attributes::FormShow()
@@ -90,8 +90,7 @@ void TFRM_attributes::BitBtn1Click()
     }
     const qint32 set = DM1->addFeatureSet(name);
     // Only a stored set is listed: a failed write leaves the list as it was.
-    if (m_host.appendFeatureSetName)
-        m_host.appendFeatureSetName(name);
+    m_host.appendFeatureSetName(name);
     // Not the highest identifier at the time of saving: another tool may have added a set meanwhile.
     FR_Attrib->setFeatureSet(set);
     dialogs().showModal(*FR_Attrib);

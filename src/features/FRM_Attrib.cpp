@@ -6,8 +6,7 @@
 #include "FeatureLines.h"
 #include "FeatureSetMessages.h"
 #include "Guard.h"
-
-#include <QShowEvent>
+#include "Showing.h"
 
 TFR_Attrib *FR_Attrib = nullptr;
 
@@ -20,9 +19,8 @@ TFR_Attrib::TFR_Attrib(QWidget *parent) : QDialog(parent)
 void TFR_Attrib::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous()) // a window restored by the window system is no new showing
-        return;
-    runGuarded([this] { FormShow(); });
+    if (isNewShowing(event))
+        runGuarded([this] { FormShow(); });
 }
 
 void TFR_Attrib::FormShow()

@@ -1,5 +1,4 @@
 #include "Busqueda.h"
-#include "ui_Busqueda.h"
 
 #include "DatabaseError.h"
 #include "Dialogs.h"
@@ -10,10 +9,10 @@
 #include "Identification.h"
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
+#include "Showing.h"
 #include "StockIcon.h"
 
 #include <QLineEdit>
-#include <QShowEvent>
 #include <QStyle>
 
 TFRM_Busqueda *FRM_Busqueda = nullptr;
@@ -38,25 +37,19 @@ qint32 idOf(const QLineEdit *edit)
 
 } // namespace
 
-TFRM_Busqueda::TFRM_Busqueda(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::TFRM_Busqueda>())
+TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent) : QDialog(parent), m_host(host)
 {
-    m_ui->setupUi(this);
-    Panel1 = m_ui->Panel1;
-    BitBtn1 = m_ui->BitBtn1;
-    CheckHechos = m_ui->CheckHechos;
-    RichEdit1 = m_ui->RichEdit1;
+    setupUi(this);
 
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogHelpButton));
     // A button of the kind Help carries no result: the window stays unless Search closes it.
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
 }
 
-TFRM_Busqueda::~TFRM_Busqueda() = default;
-
 void TFRM_Busqueda::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (isNewShowing(event))
         runGuarded([this] { FormShow(); });
 }
 
@@ -121,12 +114,10 @@ void TFRM_Busqueda::BitBtn1Click()
 
 void TFRM_Busqueda::listOnHost(const QList<qint32> &glyphs, const QString &furtherFacts)
 {
-    IdentificationHost *host = identificationHost();
     {
         const Dialogs::WaitCursor wait = dialogs().wait();
-        Identify::listCandidates(*DM1, glyphs, host ? host->identificationOrder() : 0);
+        Identify::listCandidates(*DM1, glyphs, m_host.identificationOrder());
     }
-    if (host)
-        host->showIdentificationText(RichEdit1->toPlainText() + furtherFacts);
+    m_host.showIdentificationText(RichEdit1->toPlainText() + furtherFacts);
     RichEdit1->clear();
 }

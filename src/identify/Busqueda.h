@@ -1,33 +1,21 @@
 #pragma once
 
+#include "ui_Busqueda.h"
+
 #include <QDialog>
 
-#include <memory>
-
-class QFrame;
-class QListWidget;
-class QPushButton;
-class QTextEdit;
-
-namespace Ui {
-class TFRM_Busqueda;
-}
+class IdentificationHost;
 
 // Narrows the candidates of an identification by further features.
-class TFRM_Busqueda : public QDialog
+class TFRM_Busqueda : public QDialog, public Ui::TFRM_Busqueda
 {
     Q_OBJECT
 public:
-    explicit TFRM_Busqueda(QWidget *parent = nullptr);
-    ~TFRM_Busqueda() override;
+    // The host is the window the identification is opened from; it outlives this window.
+    explicit TFRM_Busqueda(IdentificationHost &host, QWidget *parent = nullptr);
 
     void FormShow();
     void BitBtn1Click();
-
-    QFrame *Panel1;
-    QPushButton *BitBtn1;
-    QListWidget *CheckHechos;
-    QTextEdit *RichEdit1;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -36,7 +24,7 @@ private:
     // Makes the glyphs the glyph list and shows the features used on the host.
     void listOnHost(const QList<qint32> &glyphs, const QString &furtherFacts);
 
-    std::unique_ptr<Ui::TFRM_Busqueda> m_ui;
+    IdentificationHost &m_host;
 };
 
 extern TFRM_Busqueda *FRM_Busqueda;

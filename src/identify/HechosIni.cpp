@@ -1,5 +1,4 @@
 #include "HechosIni.h"
-#include "ui_HechosIni.h"
 
 #include "Busqueda.h"
 #include "Dialogs.h"
@@ -9,9 +8,9 @@
 #include "Identification.h"
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
+#include "Showing.h"
 #include "StockIcon.h"
 
-#include <QShowEvent>
 #include <QStyle>
 #include <QTextEdit>
 
@@ -19,25 +18,9 @@
 
 THechos_Ini *Hechos_Ini = nullptr;
 
-namespace {
-
-QString identificationSetName()
+THechos_Ini::THechos_Ini(IdentificationHost &host, QWidget *parent) : QDialog(parent), m_host(host)
 {
-    IdentificationHost *host = identificationHost();
-    return host ? host->identificationSetName() : QString();
-}
-
-} // namespace
-
-THechos_Ini::THechos_Ini(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::THechos_Ini>())
-{
-    m_ui->setupUi(this);
-    Panel1 = m_ui->Panel1;
-    BitBtn1 = m_ui->BitBtn1;
-    Edit1 = m_ui->Edit1;
-    Edit2 = m_ui->Edit2;
-    CheckHec = m_ui->CheckHec;
-    Label1 = m_ui->Label1;
+    setupUi(this);
     // The hidden boxes carry lists of any length; a line edit would cut them at 32767 characters.
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit2->setMaxLength(std::numeric_limits<int>::max());
@@ -50,12 +33,10 @@ THechos_Ini::THechos_Ini(QWidget *parent) : QDialog(parent), m_ui(std::make_uniq
     });
 }
 
-THechos_Ini::~THechos_Ini() = default;
-
 void THechos_Ini::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (isNewShowing(event))
         runGuarded([this] { FormShow(); });
 }
 
@@ -74,7 +55,7 @@ void THechos_Ini::FormShow()
 {
     CheckHec->clear();
     Label1->setText(QStringLiteral("Select the attribute"));
-    const std::optional<FeatureSetRow> found = DM1->findFeatureSet(identificationSetName());
+    const std::optional<FeatureSetRow> found = DM1->findFeatureSet(m_host.identificationSetName());
     if (!found) {
         showMessage(IdentifyMessages::SetNotLocated);
         return;
@@ -96,7 +77,7 @@ void THechos_Ini::BitBtn1Click()
         showMessage(IdentifyMessages::SelectAnyItem);
         return;
     }
-    const std::optional<FeatureSetRow> found = DM1->findFeatureSet(identificationSetName());
+    const std::optional<FeatureSetRow> found = DM1->findFeatureSet(m_host.identificationSetName());
     if (!found) {
         showMessage(IdentifyMessages::SetNotLocated);
         return;

@@ -1,26 +1,18 @@
 #pragma once
 
+#include "ui_HechosIni.h"
+
 #include <QDialog>
 
-#include <memory>
-
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-
-namespace Ui {
-class THechos_Ini;
-}
+class IdentificationHost;
 
 // The initial facts of an identification: the features an unknown glyph shows.
-class THechos_Ini : public QDialog
+class THechos_Ini : public QDialog, public Ui::THechos_Ini
 {
     Q_OBJECT
 public:
-    explicit THechos_Ini(QWidget *parent = nullptr);
-    ~THechos_Ini() override;
+    // The host is the window the identification is opened from; it outlives this window.
+    explicit THechos_Ini(IdentificationHost &host, QWidget *parent = nullptr);
 
     void FormShow();
     void BitBtn1Click();
@@ -28,18 +20,11 @@ public:
     // The texts of the checked items of CheckHec, in list order.
     QStringList checkedFacts() const;
 
-    QFrame *Panel1;
-    QPushButton *BitBtn1;
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    QListWidget *CheckHec;
-    QLabel *Label1;
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::THechos_Ini> m_ui;
+    IdentificationHost &m_host;
 };
 
 extern THechos_Ini *Hechos_Ini;

@@ -105,14 +105,19 @@ QStringList narrowingStatement(const QList<qint32> &candidates, qint32 featureSe
     return lines;
 }
 
-QStringList candidateListingStatement(const QList<qint32> &glyphs, int order)
+QStringList candidateListingStatement(const QList<qint32> &glyphs, GlyphOrder order)
 {
-    static const char *const orderClauses[] = {
-        " Order by t_glifos.Th_num;",
-        " Order by t_traduccion.Des_traduccion ;",
-        " Order by t_transcripcion.Des_transcripcion;",
-    };
-    const char *clause = orderClauses[order >= 0 && order < 3 ? order : 0];
+    const char *clause = " Order by t_glifos.Th_num;";
+    switch (order) {
+    case GlyphOrder::Translation:
+        clause = " Order by t_traduccion.Des_traduccion ;";
+        break;
+    case GlyphOrder::Transcription:
+        clause = " Order by t_transcripcion.Des_transcripcion;";
+        break;
+    case GlyphOrder::ThompsonNumber:
+        break;
+    }
     return {
         QStringLiteral(
             "Select t_glifos.Id_glifo,t_glifos.Graph_glifo,t_glifos.Kestrelund,t_glifos.Th_num,t_refo.Des_"
@@ -164,7 +169,7 @@ QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32
     return occurrences;
 }
 
-void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, int order)
+void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order)
 {
     Query &list = dm.QueryDM;
     list.reopen(candidateListingStatement(glyphs, order));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FeatureRow.h"
+#include "GlyphOrder.h"
 
 #include <QList>
 #include <QString>
@@ -49,8 +50,8 @@ QStringList offeredFeatures(const QStringList &frequencyTexts, const QStringList
 QStringList featureFrequencyStatement(const QList<FeatureFrequency> &counts, qint32 featureSet);
 QStringList narrowingStatement(const QList<qint32> &candidates, qint32 featureSet,
                                const QList<qint32> &features);
-// The glyph list of the given glyphs in an order (0 Thompson number, 1 translation, 2 transcription).
-QStringList candidateListingStatement(const QList<qint32> &glyphs, int order);
+// The glyph list of the given glyphs in an order.
+QStringList candidateListingStatement(const QList<qint32> &glyphs, GlyphOrder order);
 
 // Opens Query_hi on the counts of the set's features.
 void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet);
@@ -63,6 +64,6 @@ QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32
                                const QList<qint32> &features);
 
 // Makes the given glyphs the glyph list, in the order chosen.
-void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, int order);
+void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order);
 
 } // namespace Identify

@@ -5,8 +5,8 @@
 #include "Dm.h"
 #include "Guard.h"
 #include "PictureDecoder.h"
+#include "Showing.h"
 
-#include <QShowEvent>
 #include <QTextEdit>
 
 TFR_INFORMATION *FR_INFORMATION = nullptr;
@@ -67,9 +67,8 @@ TFR_INFORMATION::TFR_INFORMATION(QWidget *parent) : QDialog(parent)
 void TFR_INFORMATION::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous()) // a window restored by the window system is no new showing
-        return;
-    runGuarded([this] { FormShow(); });
+    if (isNewShowing(event))
+        runGuarded([this] { FormShow(); });
 }
 
 void TFR_INFORMATION::FormShow()

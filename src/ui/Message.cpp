@@ -1,22 +1,17 @@
 #include "Message.h"
 
 namespace {
-std::function<Language()> &languageSource()
-{
-    static std::function<Language()> source;
-    return source;
-}
+const MessageLanguage *languageSource = nullptr;
 } // namespace
 
 Language messageLanguage()
 {
-    const auto &source = languageSource();
-    return source ? source() : Language::English;
+    return languageSource ? languageSource->language() : Language::English;
 }
 
-void setMessageLanguage(std::function<Language()> source)
+void setMessageLanguage(const MessageLanguage *source)
 {
-    languageSource() = std::move(source);
+    languageSource = source;
 }
 
 Dialogs::Answer showMessage(const Message &message, Dialogs::Buttons buttons, Dialogs::Icon icon)

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // The interface language, in the order of the main window's language selector.
 enum class Language {
     English,
@@ -31,10 +29,18 @@ struct Message
     }
 };
 
-// The interface language of the moment, read from whatever shows it (the main window installs its
-// selector); English while nothing is installed.
+// Whatever shows the interface language of the moment: the main window, with its language selector.
+class MessageLanguage
+{
+public:
+    virtual ~MessageLanguage() = default;
+    virtual Language language() const = 0;
+};
+
+// The interface language of the moment, read from the source installed when the windows are created;
+// English while none is installed.
 Language messageLanguage();
-void setMessageLanguage(std::function<Language()> source);
+void setMessageLanguage(const MessageLanguage *source);
 
 // Shows the message in the language of the moment.
 Dialogs::Answer showMessage(const Message &message, Dialogs::Buttons buttons = Dialogs::Buttons::Ok,

@@ -5,8 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -38,6 +43,28 @@ void threeGlyphs(TestDictionary &d)
     d.entry(9, QStringLiteral("T9"), QStringLiteral("c"), QStringLiteral("c"), QStringLiteral("three"));
 }
 
+// Boxes as a screen shows them: each runs an event loop of its own until the user answers. Notes what had
+// happened to the window and the shot meanwhile.
+class BoxesWithTheirOwnLoop : public ScriptedDialogs
+{
+public:
+    explicit BoxesWithTheirOwnLoop(QString shot) : m_shot(std::move(shot)) {}
+
+    Answer message(const QString &caption, const QString &text, Buttons buttons, Icon icon) override
+    {
+        QTest::qWait(50);
+        shotUnderABox = shotUnderABox || QFile::exists(m_shot);
+        windowClosedUnderABox = windowClosedUnderABox || !FR_principal->isVisible();
+        return ScriptedDialogs::message(caption, text, buttons, icon);
+    }
+
+    bool shotUnderABox = false;
+    bool windowClosedUnderABox = false;
+
+private:
+    QString m_shot;
+};
+
 } // namespace
 
 class TestStartup : public QObject
@@ -54,6 +81,7 @@ private slots:
     void noChooserForParadoxTables();
     void noChooserWithoutAScreen_data();
     void noChooserWithoutAScreen();
+    void screenshotAfterTheStartMessage();
 };
 
 void TestStartup::demoBesideTheProgram_data()
@@ -222,6 +250,55 @@ void TestStartup::noChooserWithoutAScreen()
     QVERIFY(QString::fromLocal8Bit(program.readAllStandardError())
                 .contains(QStringLiteral("diccionario.sqlite")));
     QVERIFY(QDir(home.path()).isEmpty());
+}
+
+void TestStartup::screenshotAfterTheStartMessage()
+{
+    // No default feature set: the start sequence says so in a box.
+    TestDictionary d;
+    threeGlyphs(d);
+    d.exec(QStringLiteral("UPDATE t_usuarios SET Usuario = 'Renamed'"));
+    QTemporaryDir out;
+    const QString shot = out.filePath(QStringLiteral("main.png"));
+
+    {
+        BoxesWithTheirOwnLoop boxes(shot);
+        setDialogs(&boxes);
+        createInstances(d.folder());
+        const auto takeDown = qScopeGuard([] {
+            destroyInstances();
+            setDialogs(nullptr);
+        });
+        // A run that never ends fails here instead of holding the test.
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        stuck.start(20000);
+        const int code = runMainWindow(shot);
+        stuck.stop();
+
+        QCOMPARE(code, 0);
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().text, QStringLiteral("The user is not located"));
+        QVERIFY(!boxes.shotUnderABox);
+        QVERIFY(!boxes.windowClosedUnderABox);
+        QVERIFY(!FR_principal->isVisible());
+    }
+
+    // The shot shows the captions of the language chosen, as the finished start sequence leaves them: the
+    // page tabs and the grid's titles read as on a window started without a box.
+    const QImage image(shot);
+    QVERIFY(!image.isNull());
+    MainWindowFixture started(d.folder());
+    TFR_principal &w = started.window();
+    QCOMPARE(w.PageControl1->tabText(0), QStringLiteral("DataBase")); // stored: "Glyph Database "
+    QCOMPARE(image.size(), w.size());
+    for (const QWidget *captions :
+         {static_cast<QWidget *>(w.PageControl1->tabBar()), static_cast<QWidget *>(w.PageControl2->tabBar()),
+          static_cast<QWidget *>(w.DBGrid1->horizontalHeader())}) {
+        const QRect area(captions->mapTo(&w, QPoint(0, 0)), captions->size());
+        QCOMPARE(image.copy(area), w.grab(area).toImage().convertToFormat(image.format()));
+    }
 }
 
 QTEST_MAIN(TestStartup)

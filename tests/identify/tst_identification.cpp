@@ -239,7 +239,7 @@ void TestIdentification::listingStatement()
     QFETCH(int, order);
     QFETCH(QString, clause);
     QCOMPARE(
-        Identify::candidateListingStatement({12, 40, 41}, order),
+        Identify::candidateListingStatement({12, 40, 41}, GlyphOrder(order)),
         (QStringList{"Select t_glifos.Id_glifo,t_glifos.Graph_glifo,t_glifos.Kestrelund,t_glifos.Th_num,"
                      "t_refo.Des_refo,t_traduccion.Des_traduccion,t_transcripcion.Des_transcripcion,"
                      "t_traduccion.Num_traduccion From t_glifos,t_traduccion,t_transcripcion,t_refo",
@@ -478,7 +478,7 @@ void TestIdentification::listingOrders()
     d.glyph(3, "T3").transcription(3, "b").translation(3, "rain");
     d.entry(4, "T4", "na", "na", "house");
     TDM1 dm(d.folder());
-    Identify::listCandidates(dm, {3, 2, 1}, order);
+    Identify::listCandidates(dm, {3, 2, 1}, GlyphOrder(order));
     QStringList numbers;
     QStringList translations;
     dm.QueryDM.first();

@@ -18,6 +18,17 @@ protected:
     void keyPressEvent(QKeyEvent *) override { throw 42; }
 };
 
+// A window that shows one language.
+class FixedLanguage : public MessageLanguage
+{
+public:
+    explicit FixedLanguage(Language chosen) : m_chosen(chosen) {}
+    Language language() const override { return m_chosen; }
+
+private:
+    Language m_chosen;
+};
+
 } // namespace
 
 class TestGuard : public QObject
@@ -126,12 +137,13 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, language);
         QFETCH(QString, expected);
-        setMessageLanguage([language] { return Language(language); });
+        const FixedLanguage source(static_cast<Language>(language));
+        setMessageLanguage(&source);
         runGuarded([code] {
             throw DatabaseError(QStringLiteral("engine text"), code,
                                 QStringLiteral("/data/diccionario.sqlite"));
         });
-        setMessageLanguage({});
+        setMessageLanguage(nullptr);
         QCOMPARE(m_dialogs.errors().size(), 1);
         QCOMPARE(m_dialogs.errors().first().text, expected);
     }

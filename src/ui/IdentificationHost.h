@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+enum class GlyphOrder;
+
+// What the identification windows need of the window they are opened from. The main window is the host;
+// it is handed to the windows when they are created, and they never reach it otherwise.
+class IdentificationHost
+{
+public:
+    virtual ~IdentificationHost() = default;
+    // The name of the feature set the identification works with.
+    virtual QString identificationSetName() const = 0;
+    // The order of the glyph list the candidates are listed in.
+    virtual GlyphOrder identificationOrder() const = 0;
+    // Shows the features an identification used.
+    virtual void showIdentificationText(const QString &text) = 0;
+};
