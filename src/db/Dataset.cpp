@@ -7,13 +7,9 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-constexpr int kBlockRows = 32;
-constexpr std::size_t kCachedBlocks = 64;
-constexpr int kScanRows = 4096; // rows read at a time by a locate that reads every row
-} // namespace
-
-Dataset::Dataset(Connection &connection, QString name) : m_connection(&connection), m_name(std::move(name))
+Dataset::Dataset(Connection &connection, QString name)
+    : m_connection(&connection), m_name(std::move(name)),
+      m_rows([this](int first, int count) { return readRows(first, count); })
 {
     m_connection->registerDataset(this);
 }
@@ -88,105 +84,38 @@ void Dataset::refresh()
 
 void Dataset::forgetRows()
 {
-    m_blocks.clear();
-    m_count = -1;
-    m_rowsSeen = 0;
-    m_keyColumns.clear();
-    m_keyFields.clear();
-    m_keysRead = false;
+    m_rows.forget();
+    m_keys.forget();
 }
 
 void Dataset::forgetRowsFrom(int position)
 {
-    m_rowsSeen = std::min(m_rowsSeen, position);
-    m_blocks.erase(m_blocks.lower_bound(position / kBlockRows), m_blocks.end());
-    m_keyColumns.clear();
-    m_keyFields.clear();
-    m_keysRead = false;
+    m_rows.forgetFrom(position);
+    m_keys.forget();
 }
 
 Dataset::Row *Dataset::rowAt(int position)
 {
-    if (position < 0 || (m_count >= 0 && position >= m_count))
-        return nullptr;
-    const int block = position / kBlockRows;
-    auto found = m_blocks.find(block);
-    if (found == m_blocks.end()) {
-        std::vector<Row> rows = readRows(block * kBlockRows, kBlockRows);
-        // A short block ends the rows; an empty one says so only at the start.
-        if (int(rows.size()) < kBlockRows && (!rows.empty() || block == 0))
-            m_count = block * kBlockRows + int(rows.size());
-        if (rows.empty())
-            return nullptr;
-        while (m_blocks.size() >= kCachedBlocks) {
-            auto oldest = m_blocks.end();
-            for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it) {
-                const bool inUse = it->first == m_current / kBlockRows ||
-                                   (m_calcRow >= 0 && it->first == m_calcRow / kBlockRows);
-                if (!inUse && (oldest == m_blocks.end() || it->second.lastUse < oldest->second.lastUse))
-                    oldest = it;
-            }
-            if (oldest == m_blocks.end())
-                break;
-            m_blocks.erase(oldest);
-        }
-        m_rowsSeen = std::max(m_rowsSeen, block * kBlockRows + int(rows.size()));
-        found = m_blocks.emplace(block, Block{std::move(rows), 0}).first;
-    }
-    found->second.lastUse = ++m_useClock;
-    const std::size_t offset = std::size_t(position - block * kBlockRows);
-    return offset < found->second.rows.size() ? &found->second.rows[offset] : nullptr;
-}
-
-void Dataset::cachedNeighbours(int first, int last, Anchor &before, Anchor &after) const
-{
-    before = Anchor();
-    after = Anchor();
-    for (const auto &[block, cached] : m_blocks) {
-        if (cached.rows.empty())
-            continue;
-        const int start = block * kBlockRows;
-        const int end = start + int(cached.rows.size()) - 1;
-        if (start < first) {
-            const int position = std::min(end, first - 1);
-            if (position > before.position)
-                before = {position, cached.rows[std::size_t(position - start)].rowid};
-        }
-        if (end > last) {
-            const int position = std::max(start, last + 1);
-            if (after.position < 0 || position < after.position)
-                after = {position, cached.rows[std::size_t(position - start)].rowid};
-        }
-    }
+    // Neither the current row nor the one being computed goes to make room.
+    return m_rows.rowAt(position, {m_current, m_calcRow});
 }
 
 int Dataset::rowsKnown(int wanted)
 {
     if (!isOpen())
         return 0;
-    if (wanted > m_rowsSeen && m_count < 0 && !rowAt(wanted - 1))
+    if (wanted > m_rows.rowsKnown() && m_rows.knownCount() < 0 && !rowAt(wanted - 1))
         total(); // fewer rows than wanted: how many, then
-    return m_count >= 0 ? m_count : m_rowsSeen;
-}
-
-bool Dataset::allRowsCached() const
-{
-    if (m_count < 0)
-        return false;
-    for (int block = 0; block * kBlockRows < m_count; ++block) {
-        if (!m_blocks.contains(block))
-            return false;
-    }
-    return true;
+    return m_rows.rowsKnown();
 }
 
 int Dataset::total()
 {
-    if (m_count < 0) {
+    if (m_rows.knownCount() < 0) {
         holdRows();
-        m_count = countRows();
+        m_rows.setCount(countRows());
     }
-    return m_count;
+    return m_rows.knownCount();
 }
 
 qint64 Dataset::rowidAt(int row)
@@ -207,8 +136,8 @@ void Dataset::beginInsert()
 
 void Dataset::endInsert(int position)
 {
-    if (m_count >= 0)
-        ++m_count;
+    if (m_rows.knownCount() >= 0)
+        m_rows.setCount(m_rows.knownCount() + 1);
     forgetRowsFrom(position);
     m_current = position;
     m_eof = m_bof = false;
@@ -229,13 +158,14 @@ void Dataset::removeCurrentRow()
 {
     const int rows = total();
     const bool wasLast = m_current == rows - 1;
+    const int remaining = rows - 1;
     forgetRowsFrom(m_current);
-    m_count = rows - 1;
-    if (m_count == 0) {
+    m_rows.setCount(remaining);
+    if (remaining == 0) {
         m_current = -1;
         m_eof = m_bof = true;
     } else if (wasLast) {
-        m_current = m_count - 1;
+        m_current = remaining - 1;
         m_eof = true; // a read loop that deletes as it goes ends here
     }
     notifyDataChanged();
@@ -244,8 +174,7 @@ void Dataset::removeCurrentRow()
 void Dataset::rowsRemoved(int remaining)
 {
     forgetRows();
-    m_count = remaining;
-    m_rowsSeen = remaining;
+    m_rows.setCount(remaining);
     m_current = remaining - 1;
     m_eof = true;
     m_bof = remaining == 0;
@@ -360,7 +289,19 @@ bool Dataset::locate(const QString &fieldNames, const QVariantList &values, Loca
                  .arg(keyFields.size())
                  .arg(values.size()));
 
-    const int row = findRow(keyFields, values, option == LocateOption::PartialKey);
+    LocateKey key;
+    key.values = values;
+    key.partial = option == LocateOption::PartialKey;
+    for (const Field *field : std::as_const(keyFields)) {
+        key.fields.append(field->index());
+        key.types.append(field->type());
+        key.shownOnly = key.shownOnly || field->isCalculated() || field->type() == FieldType::Picture;
+    }
+    holdRows(); // every row from one moment
+    const LocateRows rows{[this](int first, int count) { return readRows(first, count); },
+                          [this](int position) { return rowAt(position) != nullptr; },
+                          [this](int position, int field) { return valueAt(position, field); }};
+    const int row = Locate::findRow(key, rows, cachesKeys() ? &m_keys : nullptr);
     if (row < 0)
         return false;
     m_current = row;
@@ -368,153 +309,6 @@ bool Dataset::locate(const QString &fieldNames, const QVariantList &values, Loca
     notifyScrolled();
     fireAfterScroll();
     return true;
-}
-
-int Dataset::findRow(const QList<Field *> &keyFields, const QVariantList &values, bool partial)
-{
-    holdRows(); // every row from one moment
-    bool calculated = false;
-    for (const Field *field : keyFields)
-        calculated = calculated || field->isCalculated() || field->type() == FieldType::Picture;
-    if (calculated) {
-        // Calculated values exist only for rows that were read: read them one by one.
-        for (int row = 0; rowAt(row); ++row) {
-            if (matches(row, keyFields, values, partial))
-                return row;
-        }
-        return -1;
-    }
-
-    if (const std::vector<KeyColumn> *columns = cachesKeys() ? keyColumns(keyFields) : nullptr) {
-        const std::size_t rows = columns->empty() ? 0 : columns->front().kinds.size();
-        const int fields = int(keyFields.size());
-        if (fields == 1 && partial) {
-            // The quick search: the first text that begins with the value. In a list ordered by that text
-            // the texts that begin with it follow one another from the first one not below it (a missing
-            // text begins with nothing, not even with the empty text).
-            const QString wanted = FieldValue::toText(values.front());
-            const std::vector<QString> &texts = columns->front().texts;
-            if (columns->front().sorted && !wanted.isEmpty()) {
-                const auto at = std::lower_bound(
-                    texts.begin(), texts.end(), wanted,
-                    [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseSensitive) < 0; });
-                return at != texts.end() && at->startsWith(wanted, Qt::CaseSensitive)
-                           ? int(at - texts.begin())
-                           : -1;
-            }
-            for (std::size_t row = 0; row < rows; ++row) {
-                if (texts[row].startsWith(wanted, Qt::CaseSensitive))
-                    return int(row);
-            }
-            return -1;
-        }
-        QList<QString> wantedTexts;
-        for (const QVariant &value : values)
-            wantedTexts.append(FieldValue::toText(value));
-        for (std::size_t row = 0; row < rows; ++row) {
-            bool all = true;
-            for (int i = 0; all && i < fields; ++i) {
-                const KeyColumn &column = (*columns)[std::size_t(i)];
-                const QVariant &wanted = values.at(i);
-                const bool partialHere = partial && i == fields - 1;
-                if (keyFields.at(i)->type() == FieldType::Integer && !partialHere) {
-                    const char kind = column.kinds[row];
-                    if (kind == 0 || wanted.isNull()) {
-                        all = (kind == 0) == wanted.isNull();
-                        continue;
-                    }
-                    bool ok = false;
-                    const qlonglong number = wanted.toLongLong(&ok);
-                    if (ok) {
-                        all = column.numbers[row] == number;
-                        continue;
-                    }
-                }
-                const QString &stored = column.texts[row];
-                all = partialHere ? stored.startsWith(wantedTexts.at(i), Qt::CaseSensitive)
-                                  : stored.compare(wantedTexts.at(i), Qt::CaseSensitive) == 0;
-            }
-            if (all)
-                return int(row);
-        }
-        return -1;
-    }
-
-    // Every row in turn, a large slice at a time, keeping none of them.
-    for (int first = 0;; first += kScanRows) {
-        const std::vector<Row> rows = readRows(first, kScanRows);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            bool all = true;
-            for (int i = 0; all && i < keyFields.size(); ++i) {
-                const Field &field = *keyFields.at(i);
-                all = matchesValue(field, rows[r].values.value(field.index()), values.at(i),
-                                   partial && i == keyFields.size() - 1);
-            }
-            if (all)
-                return first + int(r);
-        }
-        if (int(rows.size()) < kScanRows)
-            return -1;
-    }
-}
-
-const std::vector<Dataset::KeyColumn> *Dataset::keyColumns(const QList<Field *> &keyFields)
-{
-    QList<int> indexes;
-    for (const Field *field : keyFields)
-        indexes.append(field->index());
-    if (m_keysRead && m_keyFields == indexes)
-        return &m_keyColumns;
-    m_keyColumns.assign(std::size_t(indexes.size()), KeyColumn());
-    m_keyFields = indexes;
-    m_keysRead = false;
-    for (int first = 0;; first += kScanRows) {
-        const std::vector<Row> rows = readRows(first, kScanRows);
-        for (const Row &row : rows) {
-            for (int i = 0; i < indexes.size(); ++i) {
-                KeyColumn &column = m_keyColumns[std::size_t(i)];
-                const QVariant value = row.values.value(indexes.at(i));
-                QString text = FieldValue::toText(value);
-                if (column.sorted && !column.texts.empty())
-                    column.sorted = column.texts.back().compare(text, Qt::CaseSensitive) <= 0;
-                column.texts.push_back(std::move(text));
-                column.numbers.push_back(value.toLongLong());
-                column.kinds.push_back(value.isNull() ? 0 : 1);
-            }
-        }
-        if (int(rows.size()) < kScanRows)
-            break;
-    }
-    m_keysRead = true;
-    return &m_keyColumns;
-}
-
-bool Dataset::matches(int row, const QList<Field *> &keyFields, const QVariantList &values, bool partial)
-{
-    for (int i = 0; i < keyFields.size(); ++i) {
-        const Field &field = *keyFields.at(i);
-        if (!matchesValue(field, valueAt(row, field.index()), values.at(i),
-                          partial && i == keyFields.size() - 1))
-            return false;
-    }
-    return true;
-}
-
-bool Dataset::matchesValue(const Field &field, const QVariant &stored, const QVariant &wanted, bool partial)
-{
-    if (field.type() == FieldType::Integer && !partial) {
-        // A missing number equals only a missing value, not 0.
-        if (stored.isNull() || wanted.isNull())
-            return stored.isNull() == wanted.isNull();
-        bool ok = false;
-        const qlonglong number = wanted.toLongLong(&ok);
-        if (ok)
-            return stored.toLongLong() == number;
-    }
-    const QString storedText = FieldValue::toText(stored);
-    const QString wantedText = FieldValue::toText(wanted);
-    return partial ? storedText.startsWith(wantedText, Qt::CaseSensitive)
-                   : storedText.compare(wantedText, Qt::CaseSensitive) == 0;
 }
 
 Field &Dataset::fieldByName(const QString &name)

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Field.h"
+#include "Locate.h"
+#include "RowBlocks.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,7 +82,7 @@ public:
     // For bound views, which show rows without counting them all: how many rows there are as far as
     // read, after reading up to wanted rows; all of them once the end has been read.
     int rowsKnown(int wanted);
-    bool allRowsKnown() const { return m_count >= 0; }
+    bool allRowsKnown() const { return m_rows.knownCount() >= 0; }
     // For bound views: any row by its 0-based position, without moving the cursor.
     int currentRow() const { return m_current; }
     QVariant valueAt(int row, int field);
@@ -91,12 +92,7 @@ public:
     void detach(DataSource *source);
 
 protected:
-    struct Row
-    {
-        QVariantList values;
-        qint64 rowid = 0;
-        bool calculated = false;
-    };
+    using Row = RowBlocks::Row;
 
     // Where a picture column's bytes are read from when they are not carried in the row: the row's value
     // is then the rowid of the row in that table.
@@ -106,32 +102,9 @@ protected:
         QString column;
     };
 
-    // Starts reading the rows (on open and on a re-read); defines the fields the first time.
-    virtual void startReading() = 0;
-    // The rows at positions first .. first + count - 1, fewer only at the end of the rows.
-    virtual std::vector<Row> readRows(int first, int count) = 0;
-    // How many rows there are, asked of the engine.
-    virtual int countRows() = 0;
-    virtual void stopReading() {}
-    // Called before the rows are counted or all read: keep them as they are now.
-    virtual void holdRows() {}
-    virtual void checkBrowseMode() {}
-    // Whether locate may keep the key fields' values of every row until the rows are read again: for
-    // results that do not change while open, not for tables.
-    virtual bool cachesKeys() const { return false; }
-
-    // The cached rows nearest before first and after last, to read on from; false when none is cached.
-    struct Anchor
-    {
-        int position = -1;
-        qint64 rowid = 0;
-    };
-    void cachedNeighbours(int first, int last, Anchor &before, Anchor &after) const;
-    // Whether every row is in the cache, so that none will be read again.
-    bool allRowsCached() const;
+    // The rows read so far, for a reader that goes on from the nearest one.
+    const RowBlocks &rowBlocks() const { return m_rows; }
     bool hasConnection() const { return m_connection != nullptr; }
-    // The record count when it is known without asking the engine; -1 otherwise.
-    int knownCount() const { return m_count; }
 
     void defineFields(const QList<FieldDef> &defs);
     void setPictureSource(int field, PictureSource source);
@@ -164,6 +137,20 @@ private:
 
     enum class State { Inactive, Browse, Insert };
 
+    // Starts reading the rows (on open and on a re-read); defines the fields the first time.
+    virtual void startReading() = 0;
+    // The rows at positions first .. first + count - 1, fewer only at the end of the rows.
+    virtual std::vector<Row> readRows(int first, int count) = 0;
+    // How many rows there are, asked of the engine.
+    virtual int countRows() = 0;
+    virtual void stopReading() {}
+    // Called before the rows are counted or all read: keep them as they are now.
+    virtual void holdRows() {}
+    virtual void checkBrowseMode() {}
+    // Whether locate may keep the key fields' values of every row until the rows are read again: for
+    // results that do not change while open, not for tables.
+    virtual bool cachesKeys() const { return false; }
+
     // Called by the connection after it rolled back: rows read before may differ from what is stored.
     virtual void afterRollback() {}
     // Called by the connection before a table is written: rows still to be read could differ.
@@ -176,26 +163,11 @@ private:
     QByteArray activePicture(int field);
     void setActiveValue(int field, const QVariant &value);
 
-    struct Block
-    {
-        std::vector<Row> rows;
-        quint64 lastUse = 0;
-    };
-    struct KeyColumn
-    {
-        std::vector<QString> texts;
-        std::vector<qint64> numbers;
-        std::vector<char> kinds; // 0 missing, 1 present
-        bool sorted = true;      // texts never decrease from row to row
-    };
-
     // The row at a position, read when it is not cached; null beyond the last row.
     Row *rowAt(int position);
     int total();
     void forgetRows();
     void forgetRowsFrom(int position);
-    int findRow(const QList<Field *> &keyFields, const QVariantList &values, bool partial);
-    const std::vector<KeyColumn> *keyColumns(const QList<Field *> &keyFields);
 
     Row *activeRow();
     void ensureCalculated(int row);
@@ -204,21 +176,13 @@ private:
     void fireAfterScroll();
     void notifyDataChanged();
     void notifyScrolled();
-    bool matches(int row, const QList<Field *> &keyFields, const QVariantList &values, bool partial);
-    static bool matchesValue(const Field &field, const QVariant &stored, const QVariant &wanted,
-                             bool partial);
 
     Connection *m_connection;
     QString m_name;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::optional<PictureSource>> m_pictureSources;
-    std::map<int, Block> m_blocks;
-    quint64 m_useClock = 0;
-    int m_count = -1;
-    int m_rowsSeen = 0;     // one past the highest position read
-    QList<int> m_keyFields; // the fields of m_keyColumns
-    std::vector<KeyColumn> m_keyColumns;
-    bool m_keysRead = false;
+    RowBlocks m_rows;
+    KeyColumns m_keys;
     int m_current = -1;
     State m_state = State::Inactive;
     Row m_insertRow;

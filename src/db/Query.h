@@ -42,7 +42,7 @@ public:
     // The text the engine runs, after the picture columns were resolved (for tests and benchmarks).
     const QString &executedSql() const { return m_executedSql; }
 
-protected:
+private:
     void startReading() override;
     std::vector<Row> readRows(int first, int count) override;
     int countRows() override;
@@ -50,7 +50,6 @@ protected:
     void holdRows() override;
     bool cachesKeys() const override { return true; }
 
-private:
     void textChanged();
     void beforeWrite(const QString &table) override;
     void afterRollback() override;

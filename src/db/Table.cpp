@@ -36,7 +36,7 @@ Table::Table(Connection &connection, const QString &name, QString tableName)
 
 void Table::startReading()
 {
-    m_lastRead = Anchor();
+    m_lastRead = RowBlocks::Anchor();
     if (hasFields())
         return;
     QSqlQuery info =
@@ -97,10 +97,10 @@ std::vector<Dataset::Row> Table::select(std::optional<qint64> rowid, bool descen
 std::vector<Dataset::Row> Table::readRows(int first, int count)
 {
     // From whichever known place the rows are fewest steps away: a row read before, the start or the end.
-    Anchor before;
-    Anchor after;
-    cachedNeighbours(first, first + count - 1, before, after);
-    const int rows = knownCount();
+    RowBlocks::Anchor before;
+    RowBlocks::Anchor after;
+    rowBlocks().cachedNeighbours(first, first + count - 1, before, after);
+    const int rows = rowBlocks().knownCount();
     const int last = first + count - 1;
     // The last row handed out, for a reader that goes on from there without keeping what it read.
     if (m_lastRead.position >= 0 && m_lastRead.position < first && m_lastRead.position > before.position)
@@ -159,7 +159,7 @@ void Table::post()
                   .arg(quoted(m_tableName), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     connection().aboutToWrite(m_tableName);
     const int rows = recordCount();
-    m_lastRead = Anchor(); // positions change
+    m_lastRead = RowBlocks::Anchor(); // positions change
     QSqlQuery query;
     try {
         query = connection().exec(sql, values);
@@ -196,7 +196,7 @@ void Table::deleteRecord()
     const qint64 rowid = rowidAt(currentRow());
     recordCount(); // known before the row goes
     connection().aboutToWrite(m_tableName);
-    m_lastRead = Anchor(); // positions change
+    m_lastRead = RowBlocks::Anchor(); // positions change
     connection().exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_tableName)), {rowid});
     connection().forgetPictures();
     removeCurrentRow();
@@ -225,7 +225,7 @@ int Table::deleteWhere(const QString &fieldNames, const QVariantList &values)
     }
     const int rows = recordCount();
     connection().aboutToWrite(m_tableName);
-    m_lastRead = Anchor(); // positions change
+    m_lastRead = RowBlocks::Anchor(); // positions change
     QSqlQuery query =
         connection().exec(QStringLiteral("DELETE FROM %1 WHERE %2")
                               .arg(quoted(m_tableName), conditions.join(QStringLiteral(" AND "))),

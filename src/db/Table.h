@@ -27,13 +27,11 @@ public:
     // time), and keeps what it knows otherwise. Inside a write transaction nobody can commit in between.
     void refreshIfChangedElsewhere();
 
-protected:
+private:
     void startReading() override;
     std::vector<Row> readRows(int first, int count) override;
     int countRows() override;
     void checkBrowseMode() override;
-
-private:
     void afterRollback() override;
     // Rows in stored order after (or, descending, before) the row rowid; all rows when rowid is null.
     std::vector<Row> select(std::optional<qint64> rowid, bool descending, int count, int offset);
@@ -41,6 +39,6 @@ private:
     QString m_tableName;
     QList<FieldDef> m_defs;
     QString m_columns; // what a read selects: the rowid, then every field
-    Anchor m_lastRead;
+    RowBlocks::Anchor m_lastRead;
     qint64 m_othersCommitsSeen = -1;
 };
