@@ -12,6 +12,8 @@
 #include "RadioGroup.h"
 #include "Startup.h"
 
+#include <QComboBox>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -256,7 +258,8 @@ int main(int argc, char *argv[])
     identify("first identification: Initial facts, three checks, Generate", "first identification: Search");
     identify("second identification: Generate", "second identification: Search");
 
-    measure("Ctrl+End in the grid", [&] {
+    measure("Clear (the whole list again)", [&] { QTest::mouseClick(w.BitBtn6, Qt::LeftButton); });
+    measure("Ctrl+End in the grid, the first deep move", [&] {
         w.DBGrid1->setFocus();
         keys(w.DBGrid1, Qt::Key_End, 1, Qt::ControlModifier);
     });
@@ -264,15 +267,31 @@ int main(int argc, char *argv[])
     measure("next glyph (Down)", [&] { keys(w.DBGrid1, Qt::Key_Down, 1); });
     w.PageControl2->setCurrentIndex(0);
     measure("reorder by translation", [&] { pick(w.RG_SEARCH, 1); });
-    measure("three PageDown after reordering", [&] { keys(w.DBGrid1, Qt::Key_PageDown, 3); });
+    measure("three PageDown after reordering", [&] {
+        w.DBGrid1->setFocus();
+        keys(w.DBGrid1, Qt::Key_PageDown, 3);
+    });
+    measure("quick search after reordering", [&] {
+        QTest::keyClick(w.ED_QS, Qt::Key_M);
+        w.ED_QS->clear();
+    });
     measure("reorder by Thompson number", [&] { pick(w.RG_SEARCH, 0); });
     measure("filter", [&] {
         QTest::keyClicks(w.edSearch, QStringLiteral("a"));
         QTest::mouseClick(w.BTN_SEARCH, Qt::LeftButton);
     });
+    measure("Ctrl+End in the filtered list", [&] {
+        w.DBGrid1->setFocus();
+        keys(w.DBGrid1, Qt::Key_End, 1, Qt::ControlModifier);
+    });
     measure("whole list again", [&] { QTest::mouseClick(w.BTN_SEARCH, Qt::LeftButton); });
     measure("language", [&] { pick(w.RG_LANGUAGE, 1); });
     pick(w.RG_LANGUAGE, 0);
+    w.PageControl2->setCurrentIndex(1);
+    measure("choose a feature set", [&] {
+        w.CB1->setFocus();
+        QTest::keyClick(w.CB1, Qt::Key_Down);
+    });
     measure("gallery", [&] { w.PageControl1->setCurrentIndex(1); });
     w.PageControl1->setCurrentIndex(0);
 
