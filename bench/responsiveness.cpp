@@ -1,0 +1,302 @@
+// How long the window cannot answer while a user acts: the real main window on a dictionary folder, the
+// actions played through real widget events (keys on the grid, typing in the quick search, clicks on the
+// identification windows), and for each the longest gap between two beats of a 5 ms timer on the GUI
+// thread. The timer keeps beating inside the modal windows' own loops.
+//   responsiveness FOLDER
+// Prints one line per action: its name and the longest gap in ms.
+#include "Busqueda.h"
+#include "DBGrid.h"
+#include "Dialogs.h"
+#include "Diccionario.h"
+#include "HechosIni.h"
+#include "RadioGroup.h"
+#include "Startup.h"
+
+#include <QComboBox>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// The longest time between two of its beats since the last restart.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    void restart()
+    {
+        m_last = m_clock.nsecsElapsed();
+        m_longest = 0;
+    }
+    // The gap still open counts too: an action that has not yet let the timer beat is still holding.
+    double longestMs()
+    {
+        beat();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    void beat()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+Heartbeat *heartbeat = nullptr;
+
+void report(const char *name, double ms)
+{
+    std::printf("%s %.1f\n", name, ms);
+    std::fflush(stdout);
+}
+
+// Lets queued work and painting run, as a user's pause would.
+void settle(int ms = 400)
+{
+    QTest::qWait(ms);
+}
+
+// One user action: the longest gap from its start until the window has settled again.
+void measure(const char *name, const std::function<void()> &action, int settleMs = 400)
+{
+    heartbeat->restart();
+    action();
+    settle(settleMs);
+    report(name, heartbeat->longestMs());
+}
+
+// Steps run one after another from a poll, each once its condition holds, in whichever event loop is
+// running: a click that shows a modal window does not return until it closes, so the next steps must run
+// inside the modal's own loop. Each step runs from its own zero timer so the poll itself never nests.
+class Script
+{
+public:
+    struct Step
+    {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    explicit Script(QList<Step> steps) : m_steps(std::move(steps))
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { tick(); });
+    }
+
+    // Runs every step; false when one did not become ready within the time.
+    bool run(int timeoutMs)
+    {
+        m_poll.start();
+        QElapsedTimer timer;
+        timer.start();
+        while ((!m_steps.isEmpty() || m_acting) && timer.elapsed() < timeoutMs)
+            QTest::qWait(10);
+        m_poll.stop();
+        return m_steps.isEmpty();
+    }
+
+private:
+    void tick()
+    {
+        if (m_acting || m_steps.isEmpty() || !m_steps.first().ready())
+            return;
+        m_acting = true;
+        const Step step = m_steps.takeFirst();
+        QTimer::singleShot(0, [this, act = step.act] {
+            m_acting = false;
+            act();
+        });
+    }
+
+    QList<Step> m_steps;
+    QTimer m_poll;
+    bool m_acting = false;
+};
+
+template <typename T> bool modalIs(T *window)
+{
+    return window && QApplication::activeModalWidget() == window && window->isVisible();
+}
+
+// Checks the first items that are not checked yet, by keyboard, as a user would.
+void checkItems(QListWidget *list, int count)
+{
+    list->setFocus();
+    for (int i = 0; i < list->count() && count > 0; ++i) {
+        if (list->item(i)->checkState() == Qt::Checked)
+            continue;
+        list->setCurrentRow(i);
+        QTest::keyClick(list, Qt::Key_Space);
+        --count;
+    }
+}
+
+// An identification through both windows: Initial facts, three checks, Generate; then two further checks
+// and Search. Reports the two halves.
+void identify(const char *generateName, const char *searchName)
+{
+    Script script({
+        {[] { return true; },
+         [] {
+             heartbeat->restart();
+             QTest::mouseClick(FR_principal->BitBtn5, Qt::LeftButton);
+         }},
+        {[] { return modalIs(Hechos_Ini); },
+         [] {
+             checkItems(Hechos_Ini->CheckHec, 3);
+             QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
+         }},
+        {[] { return modalIs(FRM_Busqueda); },
+         [generateName] {
+             settle(100);
+             report(generateName, heartbeat->longestMs());
+             heartbeat->restart();
+             checkItems(FRM_Busqueda->CheckHechos, 2);
+             QTest::mouseClick(FRM_Busqueda->BitBtn1, Qt::LeftButton);
+         }},
+        {[] { return QApplication::activeModalWidget() == nullptr; }, [] {}},
+    });
+    if (!script.run(60000)) {
+        std::fprintf(stderr, "responsiveness: the identification did not end\n");
+        std::exit(1);
+    }
+    settle();
+    report(searchName, heartbeat->longestMs());
+}
+
+void keys(QWidget *target, Qt::Key key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    for (int i = 0; i < times; ++i) {
+        QTest::keyClick(target, key, modifiers);
+        QTest::qWait(30);
+    }
+}
+
+void pick(RadioGroup *group, int item)
+{
+    QTest::mouseClick(group->item(item), Qt::LeftButton);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvanel-bench"));
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: responsiveness FOLDER\n");
+        return 2;
+    }
+    // The program's own boxes and modal loops; a box nobody expected is closed and fails the run.
+    static WidgetDialogs widgets;
+    setDialogs(&widgets);
+    int unexpectedBoxes = 0;
+    QTimer boxWatch;
+    QObject::connect(&boxWatch, &QTimer::timeout, [&unexpectedBoxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "responsiveness: a box said \"%s\"\n", qPrintable(box->text()));
+            ++unexpectedBoxes;
+            box->reject();
+        }
+    });
+    boxWatch.start(50);
+
+    Heartbeat beat;
+    heartbeat = &beat;
+    try {
+        createInstances(args.at(1));
+    } catch (...) {
+        std::fprintf(stderr, "responsiveness: the dictionary did not open\n");
+        return 1;
+    }
+    TFR_principal &w = *FR_principal;
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return 1;
+    settle(1000); // start-up's own work is no action
+
+    // The firsts come first: each is the first of its kind after start.
+    w.DBGrid1->setFocus();
+    measure("three PageDown from the top", [&] { keys(w.DBGrid1, Qt::Key_PageDown, 3); });
+    measure("first quick-search keystroke", [&] {
+        w.ED_QS->setFocus();
+        QTest::keyClick(w.ED_QS, Qt::Key_T);
+    });
+    measure("second quick-search keystroke", [&] { QTest::keyClick(w.ED_QS, Qt::Key_7); });
+    w.ED_QS->clear();
+    w.PageControl2->setCurrentIndex(2);
+    identify("first identification: Initial facts, three checks, Generate", "first identification: Search");
+    identify("second identification: Generate", "second identification: Search");
+
+    measure("Clear (the whole list again)", [&] { QTest::mouseClick(w.BitBtn6, Qt::LeftButton); });
+    measure("Ctrl+End in the grid, the first deep move", [&] {
+        w.DBGrid1->setFocus();
+        keys(w.DBGrid1, Qt::Key_End, 1, Qt::ControlModifier);
+    });
+    measure("Ctrl+Home in the grid", [&] { keys(w.DBGrid1, Qt::Key_Home, 1, Qt::ControlModifier); });
+    measure("next glyph (Down)", [&] { keys(w.DBGrid1, Qt::Key_Down, 1); });
+    w.PageControl2->setCurrentIndex(0);
+    measure("reorder by translation", [&] { pick(w.RG_SEARCH, 1); });
+    measure("three PageDown after reordering", [&] {
+        w.DBGrid1->setFocus();
+        keys(w.DBGrid1, Qt::Key_PageDown, 3);
+    });
+    measure("quick search after reordering", [&] {
+        QTest::keyClick(w.ED_QS, Qt::Key_M);
+        w.ED_QS->clear();
+    });
+    measure("reorder by Thompson number", [&] { pick(w.RG_SEARCH, 0); });
+    measure("filter", [&] {
+        QTest::keyClicks(w.edSearch, QStringLiteral("a"));
+        QTest::mouseClick(w.BTN_SEARCH, Qt::LeftButton);
+    });
+    measure("Ctrl+End in the filtered list", [&] {
+        w.DBGrid1->setFocus();
+        keys(w.DBGrid1, Qt::Key_End, 1, Qt::ControlModifier);
+    });
+    measure("whole list again", [&] { QTest::mouseClick(w.BTN_SEARCH, Qt::LeftButton); });
+    measure("language", [&] { pick(w.RG_LANGUAGE, 1); });
+    pick(w.RG_LANGUAGE, 0);
+    w.PageControl2->setCurrentIndex(1);
+    measure("choose a feature set", [&] {
+        w.CB1->setFocus();
+        QTest::keyClick(w.CB1, Qt::Key_Down);
+    });
+    measure("gallery", [&] { w.PageControl1->setCurrentIndex(1); });
+    w.PageControl1->setCurrentIndex(0);
+
+    FR_principal->close();
+    destroyInstances();
+    setDialogs(nullptr);
+    return unexpectedBoxes == 0 ? 0 : 1;
+}
