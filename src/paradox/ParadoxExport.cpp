@@ -190,7 +190,7 @@ void exportFolder(const QString &sourceFolder, const QString &targetFolder)
         for (const ParadoxTables::Table &table : ParadoxTables::tables())
             exportTable(connection, table, scratch.filePath(table.file));
         connection.close();
-    } catch (const DatabaseError &error) {
+    } catch (const LayerError &error) {
         throw ParadoxError(QStringLiteral("\"%1\" cannot be read: %2")
                                .arg(QDir::toNativeSeparators(database), error.message()));
     }
