@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -427,9 +428,21 @@ void TestConversion::programConvertsOnOpening()
     program.start(QStringLiteral(ORVANEL_PROGRAM),
                   {"--data", folder.path(), "--screenshot", folder.filePath("window.png")});
     QVERIFY(program.waitForFinished(60000));
-    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(program.exitCode() == 0, qPrintable(errors));
     QVERIFY(QFile::exists(folder.filePath("diccionario.sqlite")));
     QVERIFY(QFile::exists(folder.filePath("window.png")));
+    // Without a screen the progress goes to standard error, a line for each label.
+    QVERIFY2(
+        errors.contains(
+            QStringLiteral("orvanel: Converting the Paradox tables: Converting the Paradox tables in %1\n")
+                .arg(QDir::toNativeSeparators(folder.path()))),
+        qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("orvanel: Table 1 of 8: t_glifos.DB, 2 rows\n")),
+             qPrintable(errors));
+    QVERIFY2(
+        errors.contains(QRegularExpression(QStringLiteral("\norvanel: Table 8 of 8: \\S+, \\d+ rows\n"))),
+        qPrintable(errors));
 }
 
 QTEST_MAIN(TestConversion)

@@ -95,8 +95,9 @@ public:
         return scripted;
     }
 
-    // The user presses Cancel of a progress window once it shows a label that starts with label.
-    void cancelProgressAt(const QString &label) { m_cancelAt = label; }
+    // The user presses Cancel of the progress windows opened from now on once one shows a label beginning
+    // with prefix.
+    void cancelProgressAt(const QString &prefix) { m_cancelAt = prefix; }
     QList<ProgressShown> progressShown() const
     {
         QList<ProgressShown> shown;
