@@ -488,7 +488,7 @@ void Dataset::requireOpen() const
 
 void Dataset::fail(const QString &what) const
 {
-    throw DatabaseError(m_name + QStringLiteral(": ") + what);
+    throw ProgramError(m_name + QStringLiteral(": ") + what);
 }
 
 void Dataset::notifyDataChanged()

@@ -23,7 +23,7 @@ QList<qint32> idsOf(const QLineEdit *edit)
 {
     const std::optional<QList<qint32>> ids = Identify::parseIdList(edit->text());
     if (!ids)
-        throw DatabaseError(QStringLiteral("\"%1\" is no list of glyph numbers").arg(edit->text()));
+        throw ProgramError(QStringLiteral("\"%1\" is no list of glyph numbers").arg(edit->text()));
     return *ids;
 }
 
@@ -31,7 +31,7 @@ qint32 idOf(const QLineEdit *edit)
 {
     const std::optional<QList<qint32>> ids = Identify::parseIdList(edit->text());
     if (!ids || ids->size() != 1)
-        throw DatabaseError(QStringLiteral("\"%1\" is no feature set number").arg(edit->text()));
+        throw ProgramError(QStringLiteral("\"%1\" is no feature set number").arg(edit->text()));
     return ids->first();
 }
 

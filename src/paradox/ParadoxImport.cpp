@@ -302,7 +302,7 @@ ImportSummary importFolder(const QString &folder, ImportObserver *observer)
         }
         transaction.commit();
         connection.close();
-    } catch (const DatabaseError &error) {
+    } catch (const LayerError &error) {
         throw ParadoxError(QStringLiteral("\"%1\" cannot be written: %2")
                                .arg(QDir::toNativeSeparators(temporary.path()), error.message()));
     }
