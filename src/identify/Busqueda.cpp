@@ -9,7 +9,6 @@
 #include "Identification.h"
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
-#include "Showing.h"
 #include "StockIcon.h"
 
 #include <QLineEdit>
@@ -37,20 +36,11 @@ qint32 idOf(const QLineEdit *edit)
 
 } // namespace
 
-TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent) : QDialog(parent), m_host(host)
+TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent) : FormDialog(parent), m_host(host)
 {
-    setupUi(this);
-
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogHelpButton));
     // A button of the kind Help carries no result: the window stays unless Search closes it.
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
-}
-
-void TFRM_Busqueda::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (isNewShowing(event))
-        runGuarded([this] { FormShow(); });
 }
 
 void TFRM_Busqueda::FormShow()

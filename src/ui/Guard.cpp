@@ -16,7 +16,7 @@ QString caughtErrorText()
         throw;
     } catch (const DatabaseError &error) {
         return errorBoxText(error, messageLanguage());
-    } catch (const ProgramError &error) {
+    } catch (const LayerError &error) { // our own faults and the Paradox layer's
         return error.message();
     } catch (const std::exception &error) {
         return QString::fromLocal8Bit(error.what());
