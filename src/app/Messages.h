@@ -23,3 +23,24 @@ inline constexpr Message NoData{"Features", "No data", "Features", "No hay datos
 inline constexpr Message SaveChanges{"??????", "Save changes?", "??????", "Save changes?"}; // Yes, No, Cancel
 inline constexpr Message NoRecords{"", " There are no records", "", " No hay registros"};
 } // namespace MainMessages
+
+// The conversion of Paradox tables at start-up. The caption and first label of its progress window; its
+// other texts go under the same caption.
+namespace ConversionMessages {
+// %1: the folder.
+inline constexpr Message Converting{"Converting the Paradox tables", "Converting the Paradox tables in %1",
+                                    "Convirtiendo las tablas de Paradox",
+                                    "Convirtiendo las tablas de Paradox de %1"};
+// %1 of %2: the table's position and the number of tables; %3: its file; %4: its rows.
+inline constexpr Message Table{"", "Table %1 of %2: %3, %4 rows", "", "Tabla %1 de %2: %3, %4 filas"};
+inline constexpr Message Bar{"", "Rows converted of the current table", "",
+                             "Filas convertidas de la tabla actual"};
+// %1 of %2: the refused rows and the rows read; %3: the report file.
+inline constexpr Message Refused{
+    "Converting the Paradox tables",
+    "The Paradox tables are converted, but %1 of their %2 rows were refused. The report %3 lists every "
+    "refused row with its reason.",
+    "Convirtiendo las tablas de Paradox",
+    "Las tablas de Paradox están convertidas, pero se rechazaron %1 de sus %2 filas. El informe %3 "
+    "enumera cada fila rechazada con su motivo."};
+} // namespace ConversionMessages

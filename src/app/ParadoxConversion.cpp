@@ -1,10 +1,11 @@
 #include "ParadoxConversion.h"
 
-#include "DatabaseError.h"
 #include "Dialogs.h"
 #include "Dm.h"
+#include "Messages.h"
 #include "ParadoxCommands.h"
 #include "ParadoxImport.h"
+#include "ProgramError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProgressBar>
-#include <QProgressDialog>
 
 namespace {
 
@@ -29,7 +28,7 @@ struct Outcome
     QString error; // the child's own error message
 };
 
-void followProgress(QProgressDialog &progress, const QByteArray &line, Outcome &outcome)
+void followProgress(Dialogs::Progress &progress, const QByteArray &line, Outcome &outcome)
 {
     const QList<QByteArray> words = line.trimmed().split(' ');
     const auto rest = [&](int from) { return QString::fromUtf8(words.mid(from).join(' ')); };
@@ -44,12 +43,12 @@ void followProgress(QProgressDialog &progress, const QByteArray &line, Outcome &
         outcome.opened = true;
         outcome.rows = words[3].toInt();
         outcome.done = 0;
-        progress.setLabelText(QStringLiteral("Table %1 of %2: %3, %4 rows")
-                                  .arg(index + 1)
-                                  .arg(count)
-                                  .arg(outcome.file)
-                                  .arg(outcome.rows));
-        progress.setRange(0, std::max(outcome.rows, 1));
+        progress.setLabel(ConversionMessages::Table.text(messageLanguage())
+                              .arg(index + 1)
+                              .arg(count)
+                              .arg(outcome.file)
+                              .arg(outcome.rows));
+        progress.setMaximum(std::max(outcome.rows, 1));
         progress.setValue(0);
     } else if (words.value(0) == "@rows" && words.size() >= 3) {
         outcome.done = words[1].toInt();
@@ -106,28 +105,22 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
 
-    QProgressDialog progress;
-    progress.setObjectName(QStringLiteral("ParadoxConversion"));
-    progress.setWindowTitle(QStringLiteral("Converting the Paradox tables"));
-    progress.setLabelText(QStringLiteral("Converting the Paradox tables in %1").arg(native));
-    progress.setAccessibleName(progress.windowTitle());
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
-    progress.setMinimumWidth(460);
-    progress.setRange(0, 0);
-    if (auto *bar = progress.findChild<QProgressBar *>())
-        bar->setAccessibleName(QStringLiteral("Rows converted of the current table"));
-
     QEventLoop loop;
     QByteArray pending;
     Outcome outcome;
     bool cancelled = false;
-    QObject::connect(&child, &QProcess::readyReadStandardOutput, &progress, [&] {
+    const Language language = messageLanguage();
+    std::unique_ptr<Dialogs::Progress> progress = dialogs().progress(
+        {QStringLiteral("ParadoxConversion"), ConversionMessages::Converting.caption(language),
+         ConversionMessages::Converting.text(language).arg(native), ConversionMessages::Bar.text(language)},
+        [&] {
+            cancelled = true;
+            child.kill();
+        });
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, &loop, [&] {
         pending += child.readAllStandardOutput();
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            followProgress(progress, pending.left(end), outcome);
+            followProgress(*progress, pending.left(end), outcome);
             pending.remove(0, end + 1);
         }
     });
@@ -136,32 +129,24 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
         if (error == QProcess::FailedToStart)
             loop.quit();
     });
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
-        cancelled = true;
-        child.kill();
-    });
 
     child.start();
-    progress.show();
     if (child.state() != QProcess::NotRunning) // a program that cannot start may fail at once
         loop.exec();
-    progress.hide();
-
     if (child.state() != QProcess::NotRunning) {
         child.kill();
-        child.waitForFinished();
+        child.waitForFinished(); // may still deliver progress lines
     }
+    progress.reset();
     // The database appears only when complete, also when a cancel came too late to stop it.
     if (QFileInfo::exists(QDir(folder).filePath(TDM1::DatabaseFileName))) {
         if (outcome.refused > 0)
-            dialogs().message(
-                progress.windowTitle(),
-                QStringLiteral("The Paradox tables are converted, but %1 of their %2 rows were refused. The "
-                               "report %3 lists every refused row with its reason.")
-                    .arg(outcome.refused)
-                    .arg(outcome.read)
-                    .arg(QDir::toNativeSeparators(
-                        QDir(folder).absoluteFilePath(ParadoxImport::reportFileName()))));
+            dialogs().message(ConversionMessages::Refused.caption(language),
+                              ConversionMessages::Refused.text(language)
+                                  .arg(outcome.refused)
+                                  .arg(outcome.read)
+                                  .arg(QDir::toNativeSeparators(
+                                      QDir(folder).absoluteFilePath(ParadoxImport::reportFileName()))));
         return;
     }
     // The child may have died half-way: its unfinished file goes.
@@ -169,20 +154,20 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
     QFile::remove(temporary);
     QFile::remove(temporary + QStringLiteral("-journal"));
     if (cancelled)
-        throw DatabaseError(
+        throw ProgramError(
             QStringLiteral("The conversion of the Paradox tables in \"%1\" was cancelled; no dictionary "
                            "database was written")
                 .arg(native));
     if (child.error() == QProcess::FailedToStart)
-        throw DatabaseError(QStringLiteral("The conversion of the Paradox tables in \"%1\" cannot start: %2")
-                                .arg(native, child.errorString()));
+        throw ProgramError(QStringLiteral("The conversion of the Paradox tables in \"%1\" cannot start: %2")
+                               .arg(native, child.errorString()));
     if (child.exitStatus() == QProcess::CrashExit)
-        throw DatabaseError(QStringLiteral("The conversion of the Paradox tables in \"%1\" broke off%2; no "
-                                           "dictionary database was written")
-                                .arg(native, placeOf(outcome)));
+        throw ProgramError(QStringLiteral("The conversion of the Paradox tables in \"%1\" broke off%2; no "
+                                          "dictionary database was written")
+                               .arg(native, placeOf(outcome)));
     const QString reason =
         outcome.error.isEmpty() ? ownErrorLine(child.readAllStandardError()) : outcome.error;
-    throw DatabaseError(
+    throw ProgramError(
         reason.isEmpty() ? QStringLiteral("The conversion of the Paradox tables in \"%1\" failed").arg(native)
                          : reason);
 }

@@ -135,12 +135,12 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
 
     const QDir dir(dictionaryFolder);
     if (!dir.exists())
-        throw DatabaseError(
+        throw ProgramError(
             QStringLiteral("The dictionary folder \"%1\" does not exist").arg(dictionaryFolder));
     const QString file = dir.absoluteFilePath(DatabaseFileName);
     if (!QFileInfo(file).isFile())
-        throw DatabaseError(QStringLiteral("The dictionary folder \"%1\" holds no file \"%2\"")
-                                .arg(QDir::toNativeSeparators(dir.absolutePath()), DatabaseFileName));
+        throw ProgramError(QStringLiteral("The dictionary folder \"%1\" holds no file \"%2\"")
+                               .arg(QDir::toNativeSeparators(dir.absolutePath()), DatabaseFileName));
     DTB_DICCIONARIO.setDatabaseFile(file);
     DTB_DICCIONARIO.open();
 
@@ -156,7 +156,7 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
     found.finish();
     if (!holdsTables) {
         DTB_DICCIONARIO.close();
-        throw DatabaseError(
+        throw ProgramError(
             QStringLiteral("\"%1\" is not a dictionary database: it holds none of the tables %2")
                 .arg(QDir::toNativeSeparators(file), Schema::tableNames().join(QStringLiteral(", "))));
     }
@@ -330,10 +330,10 @@ namespace {
 void requireFits(const Field &field, const QString &text)
 {
     if (field.width() > 0 && text.size() > field.width())
-        throw DatabaseError(QStringLiteral("\"%1\" is longer than the %2 characters %3 holds")
-                                .arg(text)
-                                .arg(field.width())
-                                .arg(field.name()));
+        throw ProgramError(QStringLiteral("\"%1\" is longer than the %2 characters %3 holds")
+                               .arg(text)
+                               .arg(field.width())
+                               .arg(field.name()));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "Schema.h"
 
 #include "Connection.h"
-#include "DatabaseError.h"
+#include "ProgramError.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -247,7 +247,7 @@ int addMissingIndexes(Connection &connection)
 void createDictionary(const QString &filePath)
 {
     if (QFileInfo::exists(filePath))
-        throw DatabaseError(
+        throw ProgramError(
             QStringLiteral("\"%1\" exists already; a new dictionary needs a new file").arg(filePath));
     Connection connection(QStringLiteral("schema"));
     connection.setDatabaseFile(filePath, Connection::FileMode::CreateNew);

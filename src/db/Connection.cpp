@@ -47,7 +47,7 @@ Connection::~Connection()
 void Connection::setDatabaseFile(const QString &path, FileMode mode)
 {
     if (m_open)
-        throw DatabaseError(m_name + QStringLiteral(": cannot change the file of an open connection"));
+        throw ProgramError(m_name + QStringLiteral(": cannot change the file of an open connection"));
     m_file = path;
     m_mode = mode;
 }
@@ -58,14 +58,14 @@ void Connection::open()
         return;
     const QFileInfo info(m_file);
     if (m_mode == FileMode::MustExist && !info.isFile())
-        throw DatabaseError(QStringLiteral("The folder \"%1\" holds no file \"%2\"")
-                                .arg(info.absolutePath(), info.fileName()));
+        throw ProgramError(QStringLiteral("The folder \"%1\" holds no file \"%2\"")
+                               .arg(info.absolutePath(), info.fileName()));
 
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
-        throw DatabaseError(QStringLiteral("The SQLite driver of Qt SQL is not available"));
+        throw ProgramError(QStringLiteral("The SQLite driver of Qt SQL is not available"));
     // A URI with mode=rw makes the engine itself refuse to create a missing file.
     const QString uri =
         QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +

@@ -280,14 +280,7 @@ bool Dataset::locate(const QString &fieldNames, const QVariantList &values, Loca
     requireOpen();
     fireBeforeScroll();
     checkBrowseMode();
-    QList<Field *> keyFields;
-    for (const QString &name : fieldNames.split(QLatin1Char(';')))
-        keyFields.append(&fieldByName(name.trimmed()));
-    if (keyFields.size() != values.size())
-        fail(QStringLiteral("locate on '%1' needs %2 values, got %3")
-                 .arg(fieldNames)
-                 .arg(keyFields.size())
-                 .arg(values.size()));
+    const QList<Field *> keyFields = this->keyFields(fieldNames, values.size(), QStringLiteral("locate on"));
 
     LocateKey key;
     key.values = values;
@@ -486,9 +479,22 @@ void Dataset::requireOpen() const
         fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
+QList<Field *> Dataset::keyFields(const QString &fieldNames, qsizetype values, const QString &action)
+{
+    QList<Field *> fields;
+    for (const QString &name : fieldNames.split(QLatin1Char(';')))
+        fields.append(&fieldByName(name.trimmed()));
+    if (fields.size() != values)
+        fail(QStringLiteral("%1 '%2' needs %3 values, got %4")
+                 .arg(action, fieldNames)
+                 .arg(fields.size())
+                 .arg(values));
+    return fields;
+}
+
 void Dataset::fail(const QString &what) const
 {
-    throw DatabaseError(m_name + QStringLiteral(": ") + what);
+    throw ProgramError(m_name + QStringLiteral(": ") + what);
 }
 
 void Dataset::notifyDataChanged()

@@ -112,6 +112,8 @@ protected:
     bool hasFields() const { return !m_fields.empty(); }
     void requireOpen() const;
     [[noreturn]] void fail(const QString &what) const;
+    // The fields named by fieldNames, joined by ";"; an error unless there is one value for each.
+    QList<Field *> keyFields(const QString &fieldNames, qsizetype values, const QString &action);
 
     // A new row of nulls that fields write until it is stored or dropped.
     void beginInsert();

@@ -1,7 +1,7 @@
 #include "Field.h"
 
-#include "DatabaseError.h"
 #include "Dataset.h"
+#include "ProgramError.h"
 
 #include <limits>
 
@@ -60,7 +60,7 @@ void Field::setAsString(const QString &text)
         bool ok = false;
         const qint32 number = text.trimmed().toInt(&ok);
         if (!ok && !text.trimmed().isEmpty())
-            throw DatabaseError(
+            throw ProgramError(
                 QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, m_def.name));
         m_dataset.setActiveValue(m_index, ok ? QVariant(number) : QVariant());
         break;
@@ -104,7 +104,7 @@ qint32 toInteger(const QVariant &value, const QString &fieldName)
     const qlonglong number = value.toLongLong(&ok);
     if (ok) {
         if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
-            throw DatabaseError(
+            throw ProgramError(
                 QStringLiteral("%1 is out of range for the integer field '%2'").arg(number).arg(fieldName));
         return qint32(number);
     }
@@ -113,7 +113,7 @@ qint32 toInteger(const QVariant &value, const QString &fieldName)
         return 0;
     const qint32 parsed = text.toInt(&ok);
     if (!ok)
-        throw DatabaseError(
+        throw ProgramError(
             QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, fieldName));
     return parsed;
 }

@@ -207,15 +207,10 @@ int Table::deleteWhere(const QString &fieldNames, const QVariantList &values)
     requireOpen();
     checkBrowseMode();
     QStringList conditions;
-    const QStringList names = fieldNames.split(QLatin1Char(';'));
-    if (names.size() != values.size())
-        fail(QStringLiteral("deleting by '%1' needs %2 values, got %3")
-                 .arg(fieldNames)
-                 .arg(names.size())
-                 .arg(values.size()));
+    const QList<Field *> keys = keyFields(fieldNames, values.size(), QStringLiteral("deleting by"));
     QVariantList bound;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const Field &key = fieldByName(names.at(i).trimmed());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Field &key = *keys.at(i);
         if (values.at(i).isNull()) {
             conditions.append(quoted(key.name()) + QStringLiteral(" IS NULL"));
             continue;

@@ -7,7 +7,6 @@
 #include "FeatureSetHost.h"
 #include "FeatureSetMessages.h"
 #include "Guard.h"
-#include "Showing.h"
 #include "StockIcon.h"
 
 #include <QStyle>
@@ -36,9 +35,8 @@ public:
 
 } // namespace
 
-TFRM_attributes::TFRM_attributes(FeatureSetHost &host, QWidget *parent) : QDialog(parent), m_host(host)
+TFRM_attributes::TFRM_attributes(FeatureSetHost &host, QWidget *parent) : FormDialog(parent), m_host(host)
 {
-    setupUi(this);
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogApplyButton));
     // A button of the kind All: the dialog ends once its click is handled, whatever the handler did.
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
@@ -58,13 +56,6 @@ TFRM_attributes::TFRM_attributes(FeatureSetHost &host, QWidget *parent) : QDialo
                                showMessage(FeatureSetMessages::NameTooLong);
                            }));
     });
-}
-
-void TFRM_attributes::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (isNewShowing(event))
-        runGuarded([this] { FormShow(); });
 }
 
 void TFRM_attributes::FormShow()

@@ -6,21 +6,12 @@
 #include "FeatureLines.h"
 #include "FeatureSetMessages.h"
 #include "Guard.h"
-#include "Showing.h"
 
 TFR_Attrib *FR_Attrib = nullptr;
 
-TFR_Attrib::TFR_Attrib(QWidget *parent) : QDialog(parent)
+TFR_Attrib::TFR_Attrib(QWidget *parent) : FormDialog(parent)
 {
-    setupUi(this);
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
-}
-
-void TFR_Attrib::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (isNewShowing(event))
-        runGuarded([this] { FormShow(); });
 }
 
 void TFR_Attrib::FormShow()

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "FormDialog.h"
 #include "ui_FRM_Attrib.h"
 
-#include <QDialog>
-
 // Takes the features of a new feature set, one per line, and stores them.
-class TFR_Attrib : public QDialog, public Ui::TFR_Attrib
+class TFR_Attrib : public FormDialog<Ui::TFR_Attrib>
 {
     Q_OBJECT
 public:
@@ -14,11 +13,8 @@ public:
     // The set the lines are stored under: the one the name dialog has just created.
     void setFeatureSet(qint32 featureSet) { m_featureSet = featureSet; }
 
-    void FormShow();
+    void FormShow() override;
     void Button1Click();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     qint32 m_featureSet = 0;

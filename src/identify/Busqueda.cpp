@@ -9,7 +9,6 @@
 #include "Identification.h"
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
-#include "Showing.h"
 #include "StockIcon.h"
 
 #include <QLineEdit>
@@ -23,7 +22,7 @@ QList<qint32> idsOf(const QLineEdit *edit)
 {
     const std::optional<QList<qint32>> ids = Identify::parseIdList(edit->text());
     if (!ids)
-        throw DatabaseError(QStringLiteral("\"%1\" is no list of glyph numbers").arg(edit->text()));
+        throw ProgramError(QStringLiteral("\"%1\" is no list of glyph numbers").arg(edit->text()));
     return *ids;
 }
 
@@ -31,26 +30,17 @@ qint32 idOf(const QLineEdit *edit)
 {
     const std::optional<QList<qint32>> ids = Identify::parseIdList(edit->text());
     if (!ids || ids->size() != 1)
-        throw DatabaseError(QStringLiteral("\"%1\" is no feature set number").arg(edit->text()));
+        throw ProgramError(QStringLiteral("\"%1\" is no feature set number").arg(edit->text()));
     return ids->first();
 }
 
 } // namespace
 
-TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent) : QDialog(parent), m_host(host)
+TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent) : FormDialog(parent), m_host(host)
 {
-    setupUi(this);
-
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogHelpButton));
     // A button of the kind Help carries no result: the window stays unless Search closes it.
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
-}
-
-void TFRM_Busqueda::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (isNewShowing(event))
-        runGuarded([this] { FormShow(); });
 }
 
 void TFRM_Busqueda::FormShow()

@@ -1,24 +1,20 @@
 #pragma once
 
+#include "FormDialog.h"
 #include "ui_Busqueda.h"
-
-#include <QDialog>
 
 class IdentificationHost;
 
 // Narrows the candidates of an identification by further features.
-class TFRM_Busqueda : public QDialog, public Ui::TFRM_Busqueda
+class TFRM_Busqueda : public FormDialog<Ui::TFRM_Busqueda>
 {
     Q_OBJECT
 public:
     // The host is the window the identification is opened from; it outlives this window.
     explicit TFRM_Busqueda(IdentificationHost &host, QWidget *parent = nullptr);
 
-    void FormShow();
+    void FormShow() override;
     void BitBtn1Click();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     // Makes the glyphs the glyph list and shows the features used on the host.

@@ -8,7 +8,6 @@
 #include "Identification.h"
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
-#include "Showing.h"
 #include "StockIcon.h"
 
 #include <QStyle>
@@ -18,9 +17,8 @@
 
 THechos_Ini *Hechos_Ini = nullptr;
 
-THechos_Ini::THechos_Ini(IdentificationHost &host, QWidget *parent) : QDialog(parent), m_host(host)
+THechos_Ini::THechos_Ini(IdentificationHost &host, QWidget *parent) : FormDialog(parent), m_host(host)
 {
-    setupUi(this);
     // The hidden boxes carry lists of any length; a line edit would cut them at 32767 characters.
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit2->setMaxLength(std::numeric_limits<int>::max());
@@ -31,13 +29,6 @@ THechos_Ini::THechos_Ini(IdentificationHost &host, QWidget *parent) : QDialog(pa
         runGuarded([this] { BitBtn1Click(); });
         accept();
     });
-}
-
-void THechos_Ini::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (isNewShowing(event))
-        runGuarded([this] { FormShow(); });
 }
 
 QStringList THechos_Ini::checkedFacts() const

@@ -1,27 +1,23 @@
 #pragma once
 
+#include "FormDialog.h"
 #include "ui_HechosIni.h"
-
-#include <QDialog>
 
 class IdentificationHost;
 
 // The initial facts of an identification: the features an unknown glyph shows.
-class THechos_Ini : public QDialog, public Ui::THechos_Ini
+class THechos_Ini : public FormDialog<Ui::THechos_Ini>
 {
     Q_OBJECT
 public:
     // The host is the window the identification is opened from; it outlives this window.
     explicit THechos_Ini(IdentificationHost &host, QWidget *parent = nullptr);
 
-    void FormShow();
+    void FormShow() override;
     void BitBtn1Click();
 
     // The texts of the checked items of CheckHec, in list order.
     QStringList checkedFacts() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     IdentificationHost &m_host;

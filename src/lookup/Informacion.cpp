@@ -5,7 +5,6 @@
 #include "Dm.h"
 #include "Guard.h"
 #include "PictureDecoder.h"
-#include "Showing.h"
 
 #include <QTextEdit>
 
@@ -56,19 +55,11 @@ QString GlyphDescription::withoutNumber(const QString &reference, const QString 
     return reference + QStringLiteral(" (KD)") + commentary;
 }
 
-TFR_INFORMATION::TFR_INFORMATION(QWidget *parent) : QDialog(parent)
+TFR_INFORMATION::TFR_INFORMATION(QWidget *parent) : FormDialog(parent)
 {
-    setupUi(this);
     DBImage1->setDecoder([](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
     if (DM1)
         DBImage1->setDataSource(&DM1->DataSource1, QStringLiteral("Graph_glifo"));
-}
-
-void TFR_INFORMATION::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (isNewShowing(event))
-        runGuarded([this] { FormShow(); });
 }
 
 void TFR_INFORMATION::FormShow()

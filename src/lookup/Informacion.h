@@ -1,8 +1,7 @@
 #pragma once
 
+#include "FormDialog.h"
 #include "ui_Informacion.h"
-
-#include <QDialog>
 
 // The texts of a glyph's rows folded into one description. A value joins its accumulator only when it does
 // not occur in it already; an empty value never counts as occurring.
@@ -24,18 +23,15 @@ private:
 };
 
 // The glyph detail window: everything the dictionary holds on the current glyph beside its picture.
-class TFR_INFORMATION : public QDialog, public Ui::TFR_INFORMATION
+class TFR_INFORMATION : public FormDialog<Ui::TFR_INFORMATION>
 {
     Q_OBJECT
 public:
     explicit TFR_INFORMATION(QWidget *parent = nullptr);
 
-    void FormShow();
+    void FormShow() override;
     // Walks the glyph list from the glyph's first row and ends there; every move is an ordinary one.
     QString DescribeGlyph(const QString &thNum, qint32 glyph);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };
 
 extern TFR_INFORMATION *FR_INFORMATION;

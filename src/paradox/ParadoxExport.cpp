@@ -191,7 +191,9 @@ void exportFolder(const QString &sourceFolder, const QString &targetFolder)
         for (const Schema::Table &table : Schema::tables())
             exportTable(connection, table, scratch.filePath(table.file));
         connection.close();
-    } catch (const DatabaseError &error) {
+    } catch (const ParadoxError &) {
+        throw; // names its own table file
+    } catch (const LayerError &error) {
         throw ParadoxError(QStringLiteral("\"%1\" cannot be read: %2")
                                .arg(QDir::toNativeSeparators(database), error.message()));
     }

@@ -302,7 +302,9 @@ ImportSummary importFolder(const QString &folder, ImportObserver *observer)
         }
         transaction.commit();
         connection.close();
-    } catch (const DatabaseError &error) {
+    } catch (const ParadoxError &) {
+        throw; // names its own table file
+    } catch (const LayerError &error) {
         throw ParadoxError(QStringLiteral("\"%1\" cannot be written: %2")
                                .arg(QDir::toNativeSeparators(temporary.path()), error.message()));
     }

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
 
 #include <cstdio>
 
@@ -80,10 +82,59 @@ QString WidgetDialogs::chooseFolder(const QString &caption, const QString &start
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
 }
 
+namespace {
+class WidgetProgress : public Dialogs::Progress
+{
+public:
+    WidgetProgress(const Dialogs::ProgressWindow &window, std::function<void()> cancel)
+    {
+        m_dialog.setObjectName(window.name);
+        m_dialog.setWindowTitle(window.caption);
+        m_dialog.setLabelText(window.label);
+        m_dialog.setAccessibleName(window.caption);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setMinimumWidth(460);
+        m_dialog.setRange(0, 0);
+        if (auto *bar = m_dialog.findChild<QProgressBar *>())
+            bar->setAccessibleName(window.barName);
+        QObject::connect(&m_dialog, &QProgressDialog::canceled, &m_dialog, std::move(cancel));
+        m_dialog.show();
+    }
+
+    void setLabel(const QString &label) override { m_dialog.setLabelText(label); }
+    void setMaximum(int maximum) override { m_dialog.setRange(0, maximum); }
+    void setValue(int value) override { m_dialog.setValue(value); }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+void printLine(const QString &line)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(line));
+}
+
+class ConsoleProgress : public Dialogs::Progress
+{
+public:
+    void setLabel(const QString &label) override { printLine(label); }
+    void setMaximum(int) override {}
+    void setValue(int) override {}
+};
+} // namespace
+
+std::unique_ptr<Dialogs::Progress> WidgetDialogs::progress(const ProgressWindow &window,
+                                                           std::function<void()> cancel)
+{
+    return std::make_unique<WidgetProgress>(window, std::move(cancel));
+}
+
 Dialogs::Answer ConsoleDialogs::message(const QString &caption, const QString &text, Buttons buttons, Icon)
 {
-    const QString line = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(line));
+    printLine(caption.isEmpty() ? text : caption + QStringLiteral(": ") + text);
     return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::Ok;
 }
 
@@ -100,10 +151,17 @@ Dialogs::WaitCursor ConsoleDialogs::wait()
 void ConsoleDialogs::error(const QString &text)
 {
     ++m_errors;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
+    printLine(text);
 }
 
 QString ConsoleDialogs::chooseFolder(const QString &, const QString &)
 {
     return {};
+}
+
+std::unique_ptr<Dialogs::Progress> ConsoleDialogs::progress(const ProgressWindow &window,
+                                                            std::function<void()>)
+{
+    printLine(window.caption + QStringLiteral(": ") + window.label);
+    return std::make_unique<ConsoleProgress>();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QDialog;
@@ -36,6 +37,27 @@ public:
         std::function<void()> m_release;
     };
 
+    // What a progress window shows when it opens: its object name, caption, label and the accessible name
+    // of its bar.
+    struct ProgressWindow
+    {
+        QString name;
+        QString caption;
+        QString label;
+        QString barName;
+    };
+
+    // How far long work has come, shown until the object goes.
+    class Progress
+    {
+    public:
+        virtual ~Progress() = default;
+        virtual void setLabel(const QString &label) = 0;
+        // A maximum of 0 shows work without a known end.
+        virtual void setMaximum(int maximum) = 0;
+        virtual void setValue(int value) = 0;
+    };
+
     virtual ~Dialogs() = default;
     // An empty caption leaves the toolkit's default title.
     virtual Answer message(const QString &caption, const QString &text, Buttons buttons = Buttons::Ok,
@@ -47,6 +69,10 @@ public:
     virtual void error(const QString &text) = 0;
     // The platform's folder chooser, opening at start; empty when cancelled.
     virtual QString chooseFolder(const QString &caption, const QString &start) = 0;
+    // Opens a progress window with a Cancel button, at 0 of no known end; cancel runs from the event loop
+    // when the user presses it.
+    virtual std::unique_ptr<Progress> progress(const ProgressWindow &window,
+                                               std::function<void()> cancel) = 0;
 };
 
 // The service in use; the program installs the real one, tests a scripted one.
@@ -64,10 +90,11 @@ public:
     WaitCursor wait() override;
     void error(const QString &text) override;
     QString chooseFolder(const QString &caption, const QString &start) override;
+    std::unique_ptr<Progress> progress(const ProgressWindow &window, std::function<void()> cancel) override;
 };
 
-// Without a screen nobody can answer a box: messages and errors go to standard error, a question takes
-// its default answer (Cancel) and a modal window is not shown, so the run goes on.
+// Without a screen nobody can answer a box: messages, errors and progress go to standard error, a question
+// takes its default answer (Cancel) and a modal window is not shown, so the run goes on.
 class ConsoleDialogs : public Dialogs
 {
 public:
@@ -77,6 +104,8 @@ public:
     void error(const QString &text) override;
     // Nobody can choose: as if cancelled.
     QString chooseFolder(const QString &caption, const QString &start) override;
+    // The caption and each label go to standard error; nobody can cancel.
+    std::unique_ptr<Progress> progress(const ProgressWindow &window, std::function<void()> cancel) override;
 
     int errorCount() const { return m_errors; }
 

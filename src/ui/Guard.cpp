@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "Message.h"
+#include "ProgramError.h"
 #include "StorageMessages.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@ QString caughtErrorText()
         throw;
     } catch (const DatabaseError &error) {
         return errorBoxText(error, messageLanguage());
+    } catch (const LayerError &error) { // our own faults and the Paradox layer's
+        return error.message();
     } catch (const std::exception &error) {
         return QString::fromLocal8Bit(error.what());
     } catch (...) {

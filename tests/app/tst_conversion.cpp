@@ -1,4 +1,6 @@
 #include "DatabaseError.h"
+#include "FixedLanguage.h"
+#include "Message.h"
 #include "ParadoxConversion.h"
 #include "ParadoxExport.h"
 #include "ParadoxTable.h"
@@ -9,8 +11,10 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +83,10 @@ private slots:
     void leavesADictionaryAlone();
     void cancelStopsTheChild();
     void lateCancelKeepsTheFinishedDatabase();
+    void progressTextsFollowTheLanguage_data();
+    void progressTextsFollowTheLanguage();
+    void scriptedCancelWritesNothing_data();
+    void scriptedCancelWritesNothing();
     void failuresOfTheChild_data();
     void failuresOfTheChild();
     void damagedTableIsAnError();
@@ -97,6 +105,7 @@ void TestConversion::init()
 void TestConversion::cleanup()
 {
     setDialogs(nullptr);
+    setMessageLanguage(nullptr);
 }
 
 void TestConversion::convertsInAChildProcess()
@@ -169,9 +178,20 @@ void TestConversion::leavesADictionaryAlone()
 
 namespace {
 
-// Runs the conversion with program and presses Cancel once the first table is shown.
-QString cancelledConversion(const QString &folder, const QString &program, bool &clicked)
+// What the program's own progress window showed.
+struct ShownWindow
 {
+    QString name;
+    QString caption;
+    QString barName;
+};
+
+// Runs the conversion with program and the program's own progress window, and presses its Cancel once the
+// first table is shown.
+QString cancelledConversion(const QString &folder, const QString &program, bool &clicked,
+                            ShownWindow *shown = nullptr)
+{
+    setDialogs(nullptr);
     clicked = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -179,6 +199,10 @@ QString cancelledConversion(const QString &folder, const QString &program, bool 
         if (!dialog || clicked || !dialog->labelText().startsWith("Table 1 of 8: t_glifos.DB, 2 rows"))
             return;
         clicked = true;
+        if (shown) {
+            const auto *bar = dialog->findChild<QProgressBar *>();
+            *shown = {dialog->objectName(), dialog->windowTitle(), bar ? bar->accessibleName() : QString()};
+        }
         const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
         if (!buttons.isEmpty())
             QTest::mouseClick(buttons.first(), Qt::LeftButton);
@@ -201,11 +225,15 @@ void TestConversion::cancelStopsTheChild()
     const QString program = script(bin, "touch \"$2/diccionario.sqlite.part\"\n"
                                         "echo '@table 0 8 2 t_glifos.DB'\nexec sleep 30");
     bool clicked = false;
-    const QString error = cancelledConversion(folder.path(), program, clicked);
+    ShownWindow shown;
+    const QString error = cancelledConversion(folder.path(), program, clicked, &shown);
     QVERIFY(clicked);
     QVERIFY2(error.contains("was cancelled; no dictionary database was written"), qPrintable(error));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite")));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite.part")));
+    QCOMPARE(shown.name, QStringLiteral("ParadoxConversion"));
+    QCOMPARE(shown.caption, QStringLiteral("Converting the Paradox tables"));
+    QCOMPARE(shown.barName, QStringLiteral("Rows converted of the current table"));
 }
 
 void TestConversion::lateCancelKeepsTheFinishedDatabase()
@@ -221,6 +249,103 @@ void TestConversion::lateCancelKeepsTheFinishedDatabase()
     QFile database(folder.filePath("diccionario.sqlite"));
     QVERIFY(database.open(QIODevice::ReadOnly));
     QCOMPARE(database.readAll(), QByteArray("done\n"));
+}
+
+void TestConversion::progressTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("labels"); // %1: the folder
+    QTest::addColumn<QString>("barName");
+    QTest::addColumn<QString>("refused"); // %1: the report
+    QTest::newRow("English")
+        << int(Language::English) << "Converting the Paradox tables"
+        << QStringList{"Converting the Paradox tables in %1", "Table 1 of 8: t_glifos.DB, 2 rows",
+                       "Table 2 of 8: t_refo.DB, 5 rows"}
+        << "Rows converted of the current table"
+        << "The Paradox tables are converted, but 1 of their 9 rows were refused. The report %1 lists every "
+           "refused row with its reason.";
+    QTest::newRow("Spanish")
+        << int(Language::Spanish) << "Convirtiendo las tablas de Paradox"
+        << QStringList{"Convirtiendo las tablas de Paradox de %1", "Tabla 1 de 8: t_glifos.DB, 2 filas",
+                       "Tabla 2 de 8: t_refo.DB, 5 filas"}
+        << "Filas convertidas de la tabla actual"
+        << QString::fromUtf8("Las tablas de Paradox están convertidas, pero se rechazaron 1 de sus 9 filas. "
+                             "El informe %1 enumera cada fila rechazada con su motivo.");
+}
+
+void TestConversion::progressTextsFollowTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, barName);
+    QFETCH(QString, refused);
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QTemporaryDir bin;
+    const QString program = script(bin, "echo '@open 0 8 t_glifos.DB'\necho '@table 0 8 2 t_glifos.DB'\n"
+                                        "echo '@rows 1 2'\necho '@rows 2 2'\n"
+                                        "echo '@open 1 8 t_refo.DB'\necho '@table 1 8 5 t_refo.DB'\n"
+                                        "echo '@rows 5 5'\necho '@summary 9 1'\n"
+                                        "echo done > \"$2/diccionario.sqlite\"");
+    const FixedLanguage source(static_cast<Language>(language));
+    setMessageLanguage(&source);
+    QCOMPARE(conversionError(folder.path(), program), QString());
+
+    labels[0] = labels[0].arg(QDir::toNativeSeparators(folder.path()));
+    QCOMPARE(m_dialogs.progressShown().size(), 1);
+    const ScriptedDialogs::ProgressShown progress = m_dialogs.progressShown().first();
+    QCOMPARE(progress.window.name, QStringLiteral("ParadoxConversion"));
+    QCOMPARE(progress.window.caption, caption);
+    QCOMPARE(progress.window.barName, barName);
+    QCOMPARE(progress.labels, labels);
+    QCOMPARE(progress.maximum, 5);
+    QCOMPARE(progress.value, 5);
+    QVERIFY(!progress.open);
+    QVERIFY(!progress.cancelled);
+    // The refused rows are told under the window's caption, in the same language.
+    QCOMPARE(m_dialogs.shown().size(), 1);
+    QCOMPARE(m_dialogs.shown()[0].caption, caption);
+    QCOMPARE(m_dialogs.shown()[0].text,
+             refused.arg(QDir::toNativeSeparators(folder.filePath("import-report.txt"))));
+}
+
+void TestConversion::scriptedCancelWritesNothing_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("cancelAt");
+    QTest::newRow("while starting") << int(Language::English) << "Converting the Paradox tables in ";
+    QTest::newRow("at the first table") << int(Language::English) << "Table 1 of 8: t_glifos.DB";
+    QTest::newRow("at the first table, Spanish") << int(Language::Spanish) << "Tabla 1 de 8: t_glifos.DB";
+}
+
+void TestConversion::scriptedCancelWritesNothing()
+{
+    QFETCH(int, language);
+    QFETCH(QString, cancelAt);
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    const QMap<QString, QByteArray> before = filesOf(folder.path());
+    QTemporaryDir bin;
+    // A child that has begun its file and then waits: only a cancel ends it in time.
+    const QString program = script(bin, "touch \"$2/diccionario.sqlite.part\"\n"
+                                        "echo '@open 0 8 t_glifos.DB'\necho '@table 0 8 2 t_glifos.DB'\n"
+                                        "echo '@rows 1 2'\nexec sleep 30");
+    const FixedLanguage source(static_cast<Language>(language));
+    setMessageLanguage(&source);
+    m_dialogs.cancelProgressAt(cancelAt);
+    const QString error = conversionError(folder.path(), program);
+    QCOMPARE(error,
+             QStringLiteral("The conversion of the Paradox tables in \"%1\" was cancelled; no dictionary "
+                            "database was written")
+                 .arg(QDir::toNativeSeparators(folder.path())));
+    QCOMPARE(m_dialogs.progressShown().size(), 1);
+    QVERIFY(m_dialogs.progressShown().first().cancelled);
+    QVERIFY(!m_dialogs.progressShown().first().open);
+    QCOMPARE(filesOf(folder.path()),
+             before); // no database, nothing half-written, the Paradox files as they were
+    QVERIFY(m_dialogs.shown().isEmpty());
 }
 
 void TestConversion::failuresOfTheChild_data()
@@ -306,9 +431,21 @@ void TestConversion::programConvertsOnOpening()
     program.start(QStringLiteral(ORVANEL_PROGRAM),
                   {"--data", folder.path(), "--screenshot", folder.filePath("window.png")});
     QVERIFY(program.waitForFinished(60000));
-    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(program.exitCode() == 0, qPrintable(errors));
     QVERIFY(QFile::exists(folder.filePath("diccionario.sqlite")));
     QVERIFY(QFile::exists(folder.filePath("window.png")));
+    // Without a screen the progress goes to standard error, a line for each label.
+    QVERIFY2(
+        errors.contains(
+            QStringLiteral("orvanel: Converting the Paradox tables: Converting the Paradox tables in %1\n")
+                .arg(QDir::toNativeSeparators(folder.path()))),
+        qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("orvanel: Table 1 of 8: t_glifos.DB, 2 rows\n")),
+             qPrintable(errors));
+    QVERIFY2(
+        errors.contains(QRegularExpression(QStringLiteral("\norvanel: Table 8 of 8: \\S+, \\d+ rows\n"))),
+        qPrintable(errors));
 }
 
 QTEST_MAIN(TestConversion)

@@ -406,7 +406,7 @@ void TestDm::missingDatabaseFile()
     QVERIFY2(message.contains(QStringLiteral("diccionario.sqlite")), qPrintable(message));
     QVERIFY2(message.contains(QDir::toNativeSeparators(dir.path())), qPrintable(message));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("diccionario.sqlite"))));
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, TDM1(dir.filePath(QStringLiteral("no-such-folder"))));
+    QVERIFY_THROWS_EXCEPTION(ProgramError, TDM1(dir.filePath(QStringLiteral("no-such-folder"))));
 }
 
 void TestDm::corruptDatabaseFile()

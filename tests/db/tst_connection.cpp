@@ -45,7 +45,7 @@ void TestConnection::closingConnectionClosesDatasets()
     QVERIFY(!query.isOpen());
     QVERIFY(!table.isOpen());
     QVERIFY(log.entries.isEmpty());
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, query.next());
+    QVERIFY_THROWS_EXCEPTION(ProgramError, query.next());
 }
 
 void TestConnection::missingFileIsNotCreated()
@@ -110,8 +110,8 @@ void TestConnection::errorsCarryTheEngineCodeAndTheFile()
                  transaction.commit();
              }),
              std::make_pair(13, file));
-    // The layer's own errors carry no code.
-    QCOMPARE(codeAndFileOf([&] { db.connection.setDatabaseFile(file); }).first, 0);
+    // The layer's own errors are no engine errors and carry no code.
+    QVERIFY_THROWS_EXCEPTION(ProgramError, db.connection.setDatabaseFile(file));
 }
 
 void TestConnection::anotherConnectionsLockIsWaitedForThenReported()
@@ -293,7 +293,7 @@ void TestConnection::rollbackRestoresTableRows()
         table.fieldByName(QStringLiteral("id")).setAsInteger(8);
     }
     QCOMPARE(table.recordCount(), 4);
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, table.fieldByName(QStringLiteral("id")).setAsInteger(9));
+    QVERIFY_THROWS_EXCEPTION(ProgramError, table.fieldByName(QStringLiteral("id")).setAsInteger(9));
     QSqlQuery after = db.connection.exec(QStringLiteral("SELECT count(*) FROM items"));
     after.next();
     QCOMPARE(after.value(0).toInt(), 4);

@@ -177,7 +177,7 @@ void TestDataset::locateFiresBeforeScrollFirst()
     EventLog log(query);
     query.open();
     log.entries.clear();
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, query.locate(QStringLiteral("nope"), {1}));
+    QVERIFY_THROWS_EXCEPTION(ProgramError, query.locate(QStringLiteral("nope"), {1}));
     QCOMPARE(log.text(), QStringLiteral("before:1"));
 }
 
@@ -240,7 +240,7 @@ void TestDataset::calculatedFieldsSeeTheirRow()
         d.fieldByName(QStringLiteral("line"))
             .setAsString(d.fieldByName(QStringLiteral("name")).asString() + "!!");
         // Data fields of the row cannot be changed from here.
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+        QVERIFY_THROWS_EXCEPTION(ProgramError,
                                  d.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("x")));
     });
     query.setSql({QStringLiteral("SELECT id, name FROM items ORDER BY id DESC")});

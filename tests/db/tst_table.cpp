@@ -37,7 +37,7 @@ void TestTable::writeOutsideInsertFails()
     Fixture db;
     Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("items"));
     table.open();
-    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+    QVERIFY_THROWS_EXCEPTION(ProgramError,
                              table.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("x")));
     QCOMPARE(table.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Default2"));
 }
@@ -74,7 +74,7 @@ void TestTable::postAppendsAndDeleteMovesOn()
     while (!table.eof())
         table.deleteRecord();
     QVERIFY(table.isEmpty());
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, table.deleteRecord());
+    QVERIFY_THROWS_EXCEPTION(ProgramError, table.deleteRecord());
 }
 
 void TestTable::failedPostKeepsTableUnchanged()

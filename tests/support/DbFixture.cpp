@@ -33,7 +33,7 @@ QString errorOf(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const DatabaseError &error) {
+    } catch (const LayerError &error) {
         return error.message().isNull() ? QStringLiteral("") : error.message();
     }
     return QString();

@@ -32,7 +32,7 @@ public:
     QStringList entries;
 };
 
-// The message of the DatabaseError that action raises; a null string when it raises none.
+// The message of the DatabaseError or ProgramError that action raises; a null string when it raises none.
 QString errorOf(const std::function<void()> &action);
 
 } // namespace DbTest

@@ -4,13 +4,16 @@
 
 #include <QDialog>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <queue>
 
 // Records every box and answers from a queue (OK, or Cancel for a question, when the queue is empty).
-// Modal showings run a scripted action, if one is queued, and then close the dialog.
+// Modal showings run a scripted action, if one is queued, and then close the dialog. Progress windows record
+// their texts and are cancelled when a scripted label comes.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -71,6 +74,38 @@ public:
         return folder;
     }
 
+    // A progress window as it was opened, every label it showed since (the first one included) and where
+    // its bar stands.
+    struct ProgressShown
+    {
+        ProgressWindow window;
+        QStringList labels;
+        int maximum = 0;
+        int value = 0;
+        bool open = true;
+        bool cancelled = false;
+    };
+
+    std::unique_ptr<Progress> progress(const ProgressWindow &window, std::function<void()> cancel) override
+    {
+        auto shown = std::make_shared<ProgressShown>(ProgressShown{window, {}});
+        m_progress.append(shown);
+        auto scripted = std::make_unique<ScriptedProgress>(shown, m_cancelAt, std::move(cancel));
+        scripted->setLabel(window.label);
+        return scripted;
+    }
+
+    // The user presses Cancel of the progress windows opened from now on once one shows a label beginning
+    // with prefix.
+    void cancelProgressAt(const QString &prefix) { m_cancelAt = prefix; }
+    QList<ProgressShown> progressShown() const
+    {
+        QList<ProgressShown> shown;
+        for (const auto &progress : m_progress)
+            shown.append(*progress);
+        return shown;
+    }
+
     struct FolderRequest
     {
         QString caption;
@@ -94,12 +129,45 @@ public:
         }
         return found;
     }
-    void clear() { m_shown.clear(); }
+    void clear()
+    {
+        m_shown.clear();
+        m_progress.clear();
+        m_cancelAt.clear();
+    }
     QStringList modalShown() const { return m_modals; }
     int waitDepth() const { return m_waitDepth; }
     int waitCount() const { return m_waitCount; }
 
 private:
+    class ScriptedProgress : public Progress
+    {
+    public:
+        ScriptedProgress(std::shared_ptr<ProgressShown> shown, QString cancelAt, std::function<void()> cancel)
+            : m_shown(std::move(shown)), m_cancelAt(std::move(cancelAt)), m_cancel(std::move(cancel))
+        {
+        }
+        ~ScriptedProgress() override { m_shown->open = false; }
+
+        void setLabel(const QString &label) override
+        {
+            m_shown->labels.append(label);
+            if (m_cancelAt.isEmpty() || !label.startsWith(m_cancelAt) || m_shown->cancelled)
+                return;
+            m_shown->cancelled = true;
+            // As a press of the button: from the event loop, and never once the window is gone.
+            QMetaObject::invokeMethod(&m_context, m_cancel, Qt::QueuedConnection);
+        }
+        void setMaximum(int maximum) override { m_shown->maximum = maximum; }
+        void setValue(int value) override { m_shown->value = value; }
+
+    private:
+        std::shared_ptr<ProgressShown> m_shown;
+        QString m_cancelAt;
+        std::function<void()> m_cancel;
+        QObject m_context;
+    };
+
     QList<Shown> m_shown;
     std::queue<Answer> m_answers;
     std::queue<std::function<void(QDialog &)>> m_modalActions;
@@ -108,4 +176,6 @@ private:
     int m_waitCount = 0;
     std::queue<QString> m_folders;
     QList<FolderRequest> m_folderRequests;
+    QList<std::shared_ptr<ProgressShown>> m_progress;
+    QString m_cancelAt;
 };

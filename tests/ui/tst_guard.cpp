@@ -1,12 +1,16 @@
 #include "DatabaseError.h"
+#include "FixedLanguage.h"
 #include "Guard.h"
 #include "GuardedApplication.h"
 #include "Message.h"
+#include "ProgramError.h"
 #include "ScriptedDialogs.h"
 #include "StorageMessages.h"
 
 #include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -18,15 +22,17 @@ protected:
     void keyPressEvent(QKeyEvent *) override { throw 42; }
 };
 
-// A window that shows one language.
-class FixedLanguage : public MessageLanguage
+// A control whose mouse press runs what it is given.
+class Throwing : public QWidget
 {
 public:
-    explicit FixedLanguage(Language chosen) : m_chosen(chosen) {}
-    Language language() const override { return m_chosen; }
+    explicit Throwing(std::function<void()> press) : m_press(std::move(press)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { m_press(); }
 
 private:
-    Language m_chosen;
+    std::function<void()> m_press;
 };
 
 } // namespace
@@ -39,6 +45,7 @@ private slots:
     void cleanup()
     {
         setDialogs(nullptr);
+        setMessageLanguage(nullptr);
         m_dialogs.clear();
     }
 
@@ -60,6 +67,56 @@ private slots:
         QCOMPARE(m_dialogs.errors().at(0).text, QStringLiteral("engine says no"));
         QCOMPARE(m_dialogs.errors().at(1).text, QString()); // no error object: an empty text
         QVERIFY(widget.isVisible());
+    }
+
+    // Faults the program finds itself reach the same box as the engine's errors, with their text as it is,
+    // whatever the language, and the program goes on.
+    void ownErrorsAreShownLikeTheEngines_data()
+    {
+        QTest::addColumn<bool>("own"); // a ProgramError, or else a DatabaseError without a code
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("fromEvent"); // escaping an event, or else ending a guarded handler
+        const QString list = QStringLiteral("\"T1 x\" is no list of glyph numbers");
+        const QString wide =
+            QString::fromUtf8("\"señor «uno»\" is longer than the 5 characters\nDes_refo holds");
+        const QString file = QStringLiteral("The folder \"/data\" holds no file \"diccionario.sqlite\"");
+        QTest::newRow("engine, handler") << false << QStringLiteral("no such table: t_general") << 0 << false;
+        QTest::newRow("own, handler") << true << list << 0 << false;
+        QTest::newRow("own, handler, Spanish") << true << list << 1 << false;
+        QTest::newRow("own, accents and two lines") << true << wide << 0 << false;
+        QTest::newRow("own, names a file, Spanish") << true << file << 1 << false;
+        QTest::newRow("engine, event") << false << QStringLiteral("no such table: t_general") << 0 << true;
+        QTest::newRow("own, event") << true << list << 0 << true;
+        QTest::newRow("own, event, Spanish") << true << wide << 1 << true;
+    }
+
+    void ownErrorsAreShownLikeTheEngines()
+    {
+        QFETCH(bool, own);
+        QFETCH(QString, text);
+        QFETCH(int, language);
+        QFETCH(bool, fromEvent);
+        const FixedLanguage source(static_cast<Language>(language));
+        setMessageLanguage(&source);
+        const std::function<void()> fail = [own, text] {
+            if (own)
+                throw ProgramError(text);
+            throw DatabaseError(text);
+        };
+        if (fromEvent) {
+            Throwing widget(fail);
+            widget.show();
+            QTest::mouseClick(&widget, Qt::LeftButton);
+            QVERIFY(widget.isVisible());
+        } else {
+            QVERIFY(!runGuarded(fail));
+        }
+        QVERIFY(runGuarded([] {})); // the next handler runs
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QVERIFY(m_dialogs.shown().first().isError);
+        QCOMPARE(m_dialogs.shown().first().caption, defaultTitle());
+        QCOMPARE(m_dialogs.shown().first().text, text);
     }
 
     // The engine's result code picks the explanation; extended codes count as their primary one.
