@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "BackgroundRead.h"
 #include "DatabaseError.h"
 #include "Dataset.h"
 #include "SqlText.h"
@@ -158,6 +159,7 @@ Connection::Transaction::Transaction(Connection &connection) : m_connection(conn
 {
     // The write lock is taken at once: waiting for another program's lock happens before anything is
     // written, and the engine's own code reaches the error.
+    m_connection.interruptBackgroundReads();
     m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
     m_connection.m_inTransaction = true;
 }
@@ -210,6 +212,27 @@ void Connection::aboutToWrite(const QString &table)
 {
     for (Dataset *dataset : std::as_const(m_datasets))
         dataset->beforeWrite(table);
+    interruptBackgroundReads();
+}
+
+void Connection::addBackgroundRead(BackgroundRead *read)
+{
+    if (!m_backgroundReads.contains(read))
+        m_backgroundReads.append(read);
+}
+
+void Connection::removeBackgroundRead(BackgroundRead *read)
+{
+    m_backgroundReads.removeAll(read);
+}
+
+void Connection::interruptBackgroundReads()
+{
+    const QList<BackgroundRead *> reads = m_backgroundReads; // an owner may stop listening meanwhile
+    for (BackgroundRead *read : reads) {
+        if (m_backgroundReads.contains(read))
+            read->interrupt();
+    }
 }
 
 void Connection::dropTemporaryTable(const QString &name)

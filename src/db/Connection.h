@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 
+class BackgroundRead;
 class Dataset;
 
 // The one connection to a database file, and every dataset opened on it.
@@ -71,8 +72,14 @@ public:
     void forgetPictures() { m_pictureCache.clear(); }
     int pictureReads() const { return m_pictureReads; }
 
-    // Every dataset hears of a write to table before it happens.
+    // Every dataset hears of a write to table before it happens; reads in the background are interrupted.
     void aboutToWrite(const QString &table);
+
+    // Reads of this connection's file running on other threads. Our own writes interrupt them first: a
+    // read lock held elsewhere would make our commit wait. Their owners start them again afterwards.
+    void addBackgroundRead(BackgroundRead *read);
+    void removeBackgroundRead(BackgroundRead *read);
+    void interruptBackgroundReads();
 
     // Drops a temporary table; while statements are being read the engine refuses, and then the table is
     // dropped at the next chance.
@@ -106,6 +113,7 @@ private:
     bool m_closing = false;
     bool m_inTransaction = false;
     QList<Dataset *> m_datasets;
+    QList<BackgroundRead *> m_backgroundReads;
     std::deque<CachedPicture> m_pictureCache;
     QStringList m_leftoverTables;
     QHash<QString, QStringList> m_columnsOf; // of base tables, by lower-case name
