@@ -6,6 +6,7 @@
 #include "SqlText.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
@@ -112,6 +113,11 @@ void Connection::close()
         return;
     m_pictureCache.clear();
     m_leftoverTables.clear();
+    // Closing detaches every copy: only their files are left.
+    for (const QString &file : std::as_const(m_copies))
+        QFile::remove(file);
+    m_copies.clear();
+    m_leftoverCopies.clear();
     m_columnsOf.clear();
     QSqlDatabase::database(m_connectionName, false).close();
     m_open = false;
@@ -255,6 +261,30 @@ void Connection::dropLeftoverTables()
         QSqlQuery drop(database());
         if (!drop.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(SqlText::quoted(name))))
             m_leftoverTables.append(name);
+    }
+}
+
+QString Connection::attachCopy(const QString &file)
+{
+    static QAtomicInt counter;
+    const QString schema = QStringLiteral("orvanel_copy_%1").arg(counter.fetchAndAddRelaxed(1));
+    exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(SqlText::quoted(schema)), {file});
+    m_copies.insert(schema, file);
+    return schema;
+}
+
+void Connection::detachCopy(const QString &schema)
+{
+    if (!m_copies.contains(schema))
+        return;
+    m_leftoverCopies.append(schema);
+    const QStringList waiting = std::exchange(m_leftoverCopies, {});
+    for (const QString &name : waiting) {
+        QSqlQuery detach(database());
+        if (!m_open || detach.exec(QStringLiteral("DETACH DATABASE %1").arg(SqlText::quoted(name))))
+            QFile::remove(m_copies.take(name));
+        else
+            m_leftoverCopies.append(name);
     }
 }
 

@@ -86,6 +86,13 @@ public:
     void dropTemporaryTable(const QString &name);
     void dropLeftoverTables();
 
+    // Attaches a database file that holds a copied result, read from then on as schema.table; returns the
+    // schema's name. Not inside a transaction.
+    QString attachCopy(const QString &file);
+    // Detaches it and removes its file; while statements are being read the engine refuses, and then it
+    // is detached at the next chance.
+    void detachCopy(const QString &schema);
+
     // Column names of a base table, empty when there is no such table.
     QStringList tableColumns(const QString &table);
 
@@ -116,6 +123,8 @@ private:
     QList<BackgroundRead *> m_backgroundReads;
     std::deque<CachedPicture> m_pictureCache;
     QStringList m_leftoverTables;
+    QHash<QString, QString> m_copies; // attached schema -> its file
+    QStringList m_leftoverCopies;
     QHash<QString, QStringList> m_columnsOf; // of base tables, by lower-case name
     qint64 m_columnsVersion = -1;
     int m_pictureReads = 0;

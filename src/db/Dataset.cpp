@@ -195,6 +195,14 @@ void Dataset::resultReplaced()
     }
 }
 
+void Dataset::rowsReady()
+{
+    for (DataSource *source : std::as_const(m_sources)) {
+        QMetaObject::invokeMethod(
+            source, [source] { source->notifyRowsReady(); }, Qt::QueuedConnection);
+    }
+}
+
 void Dataset::first()
 {
     requireOpen();
@@ -294,7 +302,8 @@ bool Dataset::locate(const QString &fieldNames, const QVariantList &values, Loca
     const LocateRows rows{[this](int first, int count) { return readRows(first, count); },
                           [this](int position) { return rowAt(position) != nullptr; },
                           [this](int position, int field) { return valueAt(position, field); }};
-    const int row = Locate::findRow(key, rows, cachesKeys() ? &m_keys : nullptr);
+    const std::optional<int> found = key.shownOnly ? std::nullopt : findByEngine(key);
+    const int row = found ? *found : Locate::findRow(key, rows, cachesKeys() ? &m_keys : nullptr);
     if (row < 0)
         return false;
     m_current = row;

@@ -83,6 +83,9 @@ public:
     // read, after reading up to wanted rows; all of them once the end has been read.
     int rowsKnown(int wanted);
     bool allRowsKnown() const { return m_rows.knownCount() >= 0; }
+    // For bound views: whether the count, far rows and a locate would now wait for work still going on in
+    // the background; the data sources say rowsReady once they no longer would.
+    bool rowsPending() const { return isOpen() && backgroundPending(); }
     // For bound views: any row by its 0-based position, without moving the cursor.
     int currentRow() const { return m_current; }
     QVariant valueAt(int row, int field);
@@ -132,6 +135,8 @@ protected:
     // The rows are now another program's: every row read is forgotten, the cursor keeps its position
     // where it can, and bound controls show everything anew once the current call is done.
     void resultReplaced();
+    // The background work rowsPending waits for is done; bound controls hear it once the current call is.
+    void rowsReady();
 
 private:
     friend class Connection;
@@ -152,6 +157,10 @@ private:
     // Whether locate may keep the key fields' values of every row until the rows are read again: for
     // results that do not change while open, not for tables.
     virtual bool cachesKeys() const { return false; }
+    virtual bool backgroundPending() const { return false; }
+    // The first row matching the key, -1 when none, found by the engine without reading every row; nothing
+    // when it cannot be found so.
+    virtual std::optional<int> findByEngine(const LocateKey &) { return std::nullopt; }
 
     // Called by the connection after it rolled back: rows read before may differ from what is stored.
     virtual void afterRollback() {}

@@ -1,5 +1,6 @@
 #include "Query.h"
 
+#include "BackgroundRead.h"
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "PictureColumns.h"
@@ -11,8 +12,17 @@
 #include <QSqlRecord>
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 
 Query::Query(Connection &connection, const QString &name) : Dataset(connection, name) {}
+
+Query::~Query()
+{
+    dropCopy();
+}
 
 void Query::declareFields(const QList<FieldDef> &defs)
 {
@@ -206,6 +216,7 @@ void Query::forgetResult()
 {
     m_statement.reset();
     m_pinned.reset();
+    dropCopy();
     dropSnapshot();
     m_firstRowsShown = false;
     m_firstRowsInTransaction = false;
@@ -242,8 +253,13 @@ std::vector<Dataset::Row> Query::readRows(int first, int count)
         m_statement.reset();
         m_firstRowsShown = true;
         rows.resize(std::size_t(count));
+        startCopy();
         return rows;
     }
+    if (adoptCopy())
+        return readSnapshot(first, count);
+    if (m_copy && m_copy->running() && first + count <= kWindowRows)
+        return readWindow(first, count);
     holdResult();
     return m_pinned ? rowsOf(*m_pinned, first, count) : readSnapshot(first, count);
 }
@@ -278,8 +294,14 @@ void Query::holdRows()
 
 void Query::holdResult()
 {
-    if (m_pinned || !m_snapshot.isEmpty())
+    if (m_pinned || hasSnapshot())
         return;
+    if (m_copy && !connection().inTransaction()) {
+        m_copy->wait();
+        if (adoptCopy())
+            return;
+    }
+    dropCopy();
     // The whole result in one statement: the engine copies it into a temporary table, or, for a text
     // that cannot be copied so, every row is kept.
     if (!takeSnapshot()) {
@@ -304,14 +326,14 @@ int Query::countRows()
     holdResult();
     if (m_pinned)
         return int(m_pinned->size());
-    QSqlQuery rows = connection().exec(
-        QStringLiteral("SELECT coalesce(max(rowid), 0) FROM temp.%1").arg(SqlText::quoted(m_snapshot)));
+    QSqlQuery rows =
+        connection().exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(snapshotTable()));
     return rows.next() ? rows.value(0).toInt() : 0;
 }
 
 void Query::beforeWrite(const QString &table)
 {
-    if (!isOpen() || m_pinned || !m_snapshot.isEmpty() || !m_tablesRead.contains(table.toLower()))
+    if (!isOpen() || m_pinned || hasSnapshot() || !m_tablesRead.contains(table.toLower()))
         return;
     holdResult(); // the rows of the opening, before the write
 }
@@ -380,9 +402,8 @@ std::vector<Dataset::Row> Query::readSnapshot(int first, int count)
     if (!m_snapshotRead) {
         m_snapshotRead.emplace(connection().database());
         m_snapshotRead->setForwardOnly(true);
-        if (!m_snapshotRead->prepare(
-                QStringLiteral("SELECT * FROM temp.%1 WHERE rowid > ? ORDER BY rowid LIMIT ?")
-                    .arg(SqlText::quoted(m_snapshot)))) {
+        if (!m_snapshotRead->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT ?")
+                                         .arg(snapshotTable()))) {
             const QSqlError error = m_snapshotRead->lastError();
             m_snapshotRead.reset();
             throw engineError(error, connection().databaseFile());
@@ -409,4 +430,185 @@ std::vector<Dataset::Row> Query::readSnapshot(int first, int count)
     if (error.isValid())
         throw engineError(error, connection().databaseFile());
     return rows;
+}
+
+QString Query::snapshotTable() const
+{
+    if (!m_copySchema.isEmpty())
+        return SqlText::quoted(m_copySchema) + QStringLiteral(".copied");
+    return QStringLiteral("temp.") + SqlText::quoted(m_snapshot);
+}
+
+void Query::startCopy()
+{
+    // Rows read inside a transaction may show what only this connection sees.
+    if (m_copy || m_firstRowsInTransaction || !hasConnection())
+        return;
+    static QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("orvanel-XXXXXX")));
+    if (!folder.isValid())
+        return;
+    static QAtomicInt counter;
+    m_copyFile = folder.filePath(QStringLiteral("rows-%1.sqlite").arg(counter.fetchAndAddRelaxed(1)));
+    const SqlText::BindableText text =
+        SqlText::bindable(QStringLiteral("CREATE TABLE copy.copied AS\n") + statementText());
+    QVariantList values;
+    for (const QString &name : text.names)
+        values.append(m_params.value(name));
+    const QString file = m_copyFile;
+    const QString sql = text.sql;
+    m_copy =
+        std::make_unique<BackgroundRead>(connection().databaseFile(), [file, sql, values](QSqlDatabase &db) {
+            const auto run = [&db](const QString &statement, const QVariantList &bound) {
+                QSqlQuery query(db);
+                if (!query.prepare(statement))
+                    throw engineError(query.lastError());
+                for (const QVariant &value : bound)
+                    query.addBindValue(value);
+                if (!query.exec())
+                    throw engineError(query.lastError());
+            };
+            run(QStringLiteral("ATTACH DATABASE ? AS copy"), {file});
+            run(QStringLiteral("DROP TABLE IF EXISTS copy.copied"), {}); // left by an interrupted copy
+            run(sql, values);
+            run(QStringLiteral("DETACH DATABASE copy"), {});
+        });
+    QObject::connect(m_copy.get(), &BackgroundRead::finished, m_copy.get(),
+                     [this](BackgroundRead::Outcome outcome) { copyFinished(int(outcome)); });
+    connection().addBackgroundRead(m_copy.get());
+    m_copyVersion = connection().othersCommits();
+    m_copy->start();
+}
+
+void Query::copyFinished(int outcome)
+{
+    switch (BackgroundRead::Outcome(outcome)) {
+    case BackgroundRead::Outcome::Done:
+        if (adoptCopy())
+            rowsReady();
+        return;
+    case BackgroundRead::Outcome::Interrupted:
+        // By one of our own writes, which is done once the current call is: copy again then.
+        QTimer::singleShot(0, m_copy.get(), [this] {
+            if (m_copy && !m_copy->running() && isOpen()) {
+                m_copyVersion = connection().othersCommits();
+                m_copy->start();
+            }
+        });
+        return;
+    case BackgroundRead::Outcome::Failed:
+        // The rows are copied the plain way when they are needed; bound controls may ask now.
+        rowsReady();
+        return;
+    }
+}
+
+bool Query::adoptCopy()
+{
+    if (hasSnapshot())
+        return true;
+    if (!m_copy || m_copy->running() || m_copy->outcome() != BackgroundRead::Outcome::Done ||
+        connection().inTransaction())
+        return false;
+    const qint64 version = connection().othersCommits();
+    if (version != m_copyVersion) {
+        // Another program wrote while the copy was made: it may hold a mixture, so copy again.
+        m_copyVersion = version;
+        m_copy->start();
+        return false;
+    }
+    m_copySchema = connection().attachCopy(m_copyFile);
+    m_copyColumns.clear();
+    QSqlQuery columns = connection().exec(
+        QStringLiteral("SELECT name FROM pragma_table_info('copied', ?) ORDER BY cid"), {m_copySchema});
+    while (columns.next())
+        m_copyColumns.append(columns.value(0).toString());
+    columns.finish();
+    connection().removeBackgroundRead(m_copy.get());
+    m_copy.release()->deleteLater(); // this may be its own signal's call
+    m_snapshotRead.reset();
+    // The rows handed out before were read at another moment than the copy when a commit came between.
+    if (m_firstRowsShown && m_version != m_copyVersion)
+        resultReplaced();
+    m_firstRowsShown = false;
+    return true;
+}
+
+void Query::dropCopy()
+{
+    if (m_copy) {
+        if (hasConnection())
+            connection().removeBackgroundRead(m_copy.get());
+        m_copy.reset();
+        QFile::remove(m_copyFile);
+    }
+    if (!m_copySchema.isEmpty()) {
+        const QString schema = std::exchange(m_copySchema, QString());
+        m_snapshotRead.reset();
+        if (hasConnection())
+            connection().detachCopy(schema);
+    }
+}
+
+bool Query::backgroundPending() const
+{
+    return m_copy && !hasSnapshot() && !m_pinned;
+}
+
+std::vector<Dataset::Row> Query::readWindow(int first, int count)
+{
+    execute();
+    QSqlQuery &query = *m_statement;
+    for (int skipped = 0; skipped < first && query.next(); ++skipped) {
+    }
+    std::vector<Row> rows = stepRows(count);
+    const qint64 version = connection().othersCommits(); // still inside the statement's read
+    m_statement.reset();
+    if (version != m_version) {
+        // Another program wrote since the rows shown were read: those go, and the copy starts anew.
+        m_version = version;
+        dropCopy();
+        startCopy();
+        resultReplaced();
+    }
+    return rows;
+}
+
+std::optional<int> Query::findByEngine(const LocateKey &key)
+{
+    if (!adoptCopy() || m_copySchema.isEmpty())
+        return std::nullopt;
+    QStringList conditions;
+    QVariantList bound;
+    for (qsizetype i = 0; i < key.fields.size(); ++i) {
+        const int column = m_columnOf.value(key.fields.at(i), -1);
+        if (column < 0 || column >= m_copyColumns.size())
+            return std::nullopt;
+        const QString name = SqlText::quoted(m_copyColumns.at(column));
+        const QVariant &wanted = key.values.at(i);
+        const QString text = FieldValue::toText(wanted);
+        if (key.partial && i == key.fields.size() - 1) {
+            conditions.append(QStringLiteral("substr(%1, 1, %2) = ?").arg(name).arg(text.size()));
+            bound.append(text);
+        } else if (key.types.at(i) == FieldType::Integer && wanted.isNull()) {
+            conditions.append(name + QStringLiteral(" IS NULL"));
+        } else if (text.isEmpty()) {
+            conditions.append(QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(name));
+        } else {
+            conditions.append(name + QStringLiteral(" = ?"));
+            bound.append(key.types.at(i) == FieldType::Integer ? wanted : QVariant(text));
+        }
+    }
+    QSqlQuery found = connection().exec(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
+                                            .arg(snapshotTable(), conditions.join(QStringLiteral(" AND "))),
+                                        bound);
+    if (!found.next())
+        return -1;
+    const int row = found.value(0).toInt() - 1;
+    found.finish();
+    // The engine's comparison is checked against the program's own on the row it found.
+    const std::vector<Row> rows = readSnapshot(row, 1);
+    if (rows.empty() ||
+        !Locate::matches(key, [&rows](int field) { return rows.front().values.value(field); }))
+        return std::nullopt;
+    return row;
 }

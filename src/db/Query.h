@@ -7,20 +7,26 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class BackgroundRead;
 
 // A query over the connection. When it declares its result fields, its text must deliver every declared
 // data field under that name; otherwise its fields are the result's columns. A result column whose name
 // is already used gets the suffix _1 (then _2 ...). Picture fields are read on demand, not with the rows.
 // Opening reads only the first rows, and no statement stays open after a call: an open query holds no
-// lock on the file. Asking for any further row, the record count, a locate, or a write to a table that
-// the text reads makes the engine copy the whole result into a temporary table, read from then on by
-// position, so the rows stay those of one moment and memory holds only the rows kept. When another
-// program wrote in between, the rows read before are dropped rather than mixed with the copy's.
+// lock on the file. A longer result is then copied whole in the background, by a connection of its own,
+// into a file of its own that is read from then on by position, so the rows stay those of one moment and
+// memory holds only the rows kept. Until the copy is there, rows near the start are read straight from the
+// engine, and the record count, a locate, far rows or a write to a table that the text reads wait for it
+// (or copy the result into a temporary table at once, where no copy can be made). When another program
+// wrote in between, the rows read before are dropped rather than mixed with the copy's.
 class Query : public Dataset
 {
 public:
     Query(Connection &connection, const QString &name);
+    ~Query() override;
 
     void declareFields(const QList<FieldDef> &defs);
 
@@ -49,6 +55,8 @@ private:
     void stopReading() override;
     void holdRows() override;
     bool cachesKeys() const override { return true; }
+    bool backgroundPending() const override;
+    std::optional<int> findByEngine(const LocateKey &key) override;
 
     void textChanged();
     void beforeWrite(const QString &table) override;
@@ -57,6 +65,8 @@ private:
     QString statementText() const;
     // Results of up to this many rows are kept whole from the first read.
     static constexpr int kFirstRows = 64;
+    // Rows this near the start are read straight from the engine while the copy is being made.
+    static constexpr int kWindowRows = 4096;
 
     void forgetResult();
     // Makes the whole result stay as it is now: a temporary copy, or every row.
@@ -68,6 +78,17 @@ private:
     bool takeSnapshot();
     void dropSnapshot();
     std::vector<Row> readSnapshot(int first, int count);
+    // Starts copying the whole result in the background.
+    void startCopy();
+    void copyFinished(int outcome);
+    // Takes the finished copy as the result; false when there is none to take now.
+    bool adoptCopy();
+    void dropCopy();
+    // Rows read straight from the engine, for rows near the start while the copy is being made.
+    std::vector<Row> readWindow(int first, int count);
+    bool hasSnapshot() const { return !m_snapshot.isEmpty() || !m_copySchema.isEmpty(); }
+    // The table that holds the copied result, as the engine names it.
+    QString snapshotTable() const;
     // Runs the text from its first row.
     void execute();
     // The text compiled, with the values bound unless bind is false; null when the engine rejects it.
@@ -91,4 +112,9 @@ private:
     QString m_snapshot;    // the temporary table holding the result, once taken
     std::optional<QSqlQuery> m_snapshotRead;
     std::optional<std::vector<Row>> m_pinned; // every row: a short result, or a text that cannot be copied
+    std::unique_ptr<BackgroundRead> m_copy;   // the copy being made, or made and not yet taken
+    QString m_copyFile;
+    qint64 m_copyVersion = -1; // when the copy started
+    QString m_copySchema;      // the taken copy, attached
+    QStringList m_copyColumns; // its columns, by result position
 };
