@@ -65,7 +65,7 @@ void BackgroundRead::start()
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(uri);
             db.setConnectOptions(
-                QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+                QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
             if (!db.open()) {
                 outcome = Outcome::Failed;
                 error = db.lastError().text();

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 Query::Query(Connection &connection, const QString &name) : Dataset(connection, name) {}
 
@@ -454,7 +455,8 @@ void Query::startCopy()
     QVariantList values;
     for (const QString &name : text.names)
         values.append(m_params.value(name));
-    const QString file = m_copyFile;
+    const QString file =
+        QUrl::fromLocalFile(m_copyFile).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rwc");
     const QString sql = text.sql;
     m_copy =
         std::make_unique<BackgroundRead>(connection().databaseFile(), [file, sql, values](QSqlDatabase &db) {
