@@ -7,6 +7,7 @@
 #include "DBImage.h"
 #include "DBMemo.h"
 #include "DBNavigator.h"
+#include "DataSource.h"
 #include "Dialogs.h"
 #include "Dm.h"
 #include "GlyphList.h"
@@ -99,6 +100,10 @@ void TFR_principal::linkDataModule(TDM1 &dm)
 {
     const auto decode = [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); };
     DBGrid1->setDataSource(&dm.DataSource1);
+    connect(&dm.DataSource1, &DataSource::rowsReady, this, guarded([this] {
+        if (std::exchange(m_quickSearchWaiting, false))
+            ED_QSChange();
+    }));
     DBImage1->setDecoder(decode);
     DBImage1->setDataSource(&dm.DataSource1, QStringLiteral("Graph_glifo"));
     DBNavigator1->setDataSource(&dm.DataSource1);
@@ -286,6 +291,11 @@ void TFR_principal::RG_SEARCHClick()
 
 void TFR_principal::ED_QSChange()
 {
+    // A long list is still being copied: the search lands once it no longer has to wait for that.
+    if (!DBGrid1->rowsReachable()) {
+        m_quickSearchWaiting = true;
+        return;
+    }
     DM1->QueryDM.locate(quickSearchField(glyphOrder()), {ED_QS->text()}, LocateOption::PartialKey);
 }
 

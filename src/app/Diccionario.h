@@ -88,6 +88,8 @@ private:
     bool m_choosingSet = false;
     // Set while the feature set box ends an edit, which it reports as a pick.
     bool m_cb1EditingEnds = false;
+    // Set while a quick search waits for the glyph list to be copied, which it then searches.
+    bool m_quickSearchWaiting = false;
 };
 
 extern TFR_principal *FR_principal;

@@ -53,6 +53,7 @@ void BackgroundRead::start()
         return;
     delete std::exchange(m_thread, nullptr);
     m_delivered = false;
+    m_outcome = Outcome::Pending;
     m_shared = std::make_shared<Shared>();
     const QString uri =
         QUrl::fromLocalFile(QFileInfo(m_file).absoluteFilePath()).toString(QUrl::FullyEncoded) +

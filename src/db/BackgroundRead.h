@@ -19,7 +19,8 @@ class BackgroundRead : public QObject
 {
     Q_OBJECT
 public:
-    enum class Outcome { Done, Failed, Interrupted };
+    // Pending until the read has ended once.
+    enum class Outcome { Pending, Done, Failed, Interrupted };
     // Throws a DatabaseError (or any exception) to fail; what it throws becomes the error text.
     using Work = std::function<void(QSqlDatabase &db)>;
 
@@ -48,7 +49,7 @@ private:
     Work m_work;
     std::shared_ptr<Shared> m_shared;
     QThread *m_thread = nullptr;
-    Outcome m_outcome = Outcome::Done;
+    Outcome m_outcome = Outcome::Pending;
     QString m_error;
     bool m_delivered = true;
 };

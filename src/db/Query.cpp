@@ -235,7 +235,7 @@ std::vector<Dataset::Row> Query::readRows(int first, int count)
 {
     if (m_pinned)
         return rowsOf(*m_pinned, first, count);
-    if (!m_snapshot.isEmpty())
+    if (hasSnapshot())
         return readSnapshot(first, count);
     if (!m_firstRowsShown && first == 0 && count <= kFirstRows) {
         // The first rows come straight from the engine, and its statement ends before they are handed
@@ -477,13 +477,20 @@ void Query::startCopy()
     QObject::connect(m_copy.get(), &BackgroundRead::finished, m_copy.get(),
                      [this](BackgroundRead::Outcome outcome) { copyFinished(int(outcome)); });
     connection().addBackgroundRead(m_copy.get());
-    m_copyVersion = connection().othersCommits();
-    m_copy->start();
+    // Once the current call is done: a caller that goes on to read every row at once copies them itself.
+    QTimer::singleShot(0, m_copy.get(), [this] {
+        if (m_copy && !m_copy->running() && isOpen()) {
+            m_copyVersion = connection().othersCommits();
+            m_copy->start();
+        }
+    });
 }
 
 void Query::copyFinished(int outcome)
 {
     switch (BackgroundRead::Outcome(outcome)) {
+    case BackgroundRead::Outcome::Pending:
+        return;
     case BackgroundRead::Outcome::Done:
         if (adoptCopy())
             rowsReady();

@@ -3,9 +3,11 @@
 #include "DataLink.h"
 #include "Dataset.h"
 #include "Guard.h"
+#include "Message.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -138,6 +140,12 @@ DBGrid::DBGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { fitRecordNumbers(); });
     // The scroll bar spans every row once the pointer reaches it, so its end is the last row.
     verticalScrollBar()->installEventFilter(this);
+    m_waitingNote = new QLabel(this);
+    m_waitingNote->setObjectName(QStringLiteral("countingNote"));
+    m_waitingNote->setFrameShape(QFrame::StyledPanel);
+    m_waitingNote->setAutoFillBackground(true);
+    m_waitingNote->setMargin(4);
+    m_waitingNote->hide();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 // The move runs after the view has finished its own click or key handling, so a question
@@ -152,9 +160,52 @@ DBGrid::DBGrid(QWidget *parent)
             });
 }
 
+namespace {
+const Message countingRows{"", "Counting the rows\u2026", "", "Contando las filas\u2026"};
+} // namespace
+
 void DBGrid::setDataSource(DataSource *source)
 {
     m_link->setDataSource(source);
+    disconnect(m_rowsReady);
+    if (source)
+        m_rowsReady = connect(source, &DataSource::rowsReady, this, [this] { rowsBecameReady(); });
+}
+
+bool DBGrid::rowsReachable()
+{
+    const Dataset *dataset = m_link->openDataset();
+    if (!dataset || !dataset->rowsPending())
+        return true;
+    m_waitingNote->setText(countingRows.text(messageLanguage()));
+    m_waitingNote->adjustSize();
+    placeWaitingNote();
+    m_waitingNote->show();
+    return false;
+}
+
+void DBGrid::placeWaitingNote()
+{
+    const QRect area = viewport()->geometry();
+    m_waitingNote->move(area.right() - m_waitingNote->width() - 8,
+                        area.bottom() - m_waitingNote->height() - 8);
+}
+
+void DBGrid::rowsBecameReady()
+{
+    const Dataset *dataset = m_link->openDataset();
+    if (dataset && dataset->rowsPending())
+        return;
+    m_waitingNote->hide();
+    if (std::exchange(m_rangeWaiting, false)) {
+        m_model->reachAll();
+        updateGeometries();
+    }
+    if (std::exchange(m_endWaiting, false)) {
+        m_model->reachAll();
+        if (m_model->rowCount() > 0)
+            setCurrentIndex(m_model->index(m_model->rowCount() - 1, std::max(currentIndex().column(), 0)));
+    }
 }
 
 void DBGrid::setColumns(const QList<GridColumn> &columns)
@@ -221,9 +272,16 @@ void DBGrid::showCurrentRow()
 
 QModelIndex DBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
-    // Ctrl+End goes to the last row of the dataset, not of the rows read so far.
-    if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier))
+    // Ctrl+End goes to the last row of the dataset, not of the rows read so far; while they are still being
+    // counted, it goes there once they are.
+    if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier)) {
+        if (!rowsReachable()) {
+            m_endWaiting = true;
+            return currentIndex();
+        }
         m_model->reachAll();
+    }
+    m_endWaiting = false;
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
@@ -232,8 +290,12 @@ bool DBGrid::eventFilter(QObject *watched, QEvent *event)
     // On the way to the scroll bar, so that a press on its handle lands on the handle as drawn.
     const bool reaching = event->type() == QEvent::Enter || event->type() == QEvent::MouseButtonPress;
     if (watched == verticalScrollBar() && reaching) {
-        m_model->reachAll();
-        updateGeometries(); // the new range before the scroll bar handles the press
+        if (!rowsReachable()) {
+            m_rangeWaiting = true;
+        } else {
+            m_model->reachAll();
+            updateGeometries(); // the new range before the scroll bar handles the press
+        }
     }
     return QTableView::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include <QTableView>
 
 class DataLink;
+class QLabel;
 class DataSource;
 
 struct GridColumn
@@ -60,6 +61,9 @@ public:
     void setColumnTitle(int column, const QString &title);
     QString columnTitle(int column) const;
     DatasetModel *datasetModel() const { return m_model; }
+    // Whether every row of the dataset can be reached now; otherwise the grid shows that its rows are
+    // being counted until they can be, and its data source says rowsReady then.
+    bool rowsReachable();
 
 signals:
     // A double click anywhere on the grid: rows, the space below them or the title row.
@@ -77,10 +81,16 @@ private:
     void fitRecordNumbers();
     void applyPendingMove();
     void userDoubleClicked();
+    void rowsBecameReady();
+    void placeWaitingNote();
 
     DataLink *m_link;
     DatasetModel *m_model;
     QList<GridColumn> m_columns;
     bool m_following = false;
-    int m_pendingRow = -1; // the row the user chose, moved to once the view's own handling is done
+    int m_pendingRow = -1;       // the row the user chose, moved to once the view's own handling is done
+    bool m_endWaiting = false;   // Ctrl+End, until the rows can be counted
+    bool m_rangeWaiting = false; // the scroll bar's whole range, likewise
+    QLabel *m_waitingNote;
+    QMetaObject::Connection m_rowsReady;
 };

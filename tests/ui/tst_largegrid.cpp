@@ -202,6 +202,8 @@ void TestLargeGrid::scrollBarEndIsTheLastRow()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QScrollBar *bar = grid.verticalScrollBar();
     QVERIFY(bar->isVisible());
+    // The rows are counted in the background first; until then the bar spans the rows read.
+    QTRY_VERIFY(!rows.query.rowsPending());
 
     dragToTheEnd(bar);
     QCOMPARE(bar->value(), bar->maximum());
