@@ -259,7 +259,7 @@ std::vector<Dataset::Row> Query::readRows(int first, int count)
     }
     if (adoptCopy())
         return readSnapshot(first, count);
-    if (m_copy && m_copy->running() && first + count <= kWindowRows)
+    if (m_copy && m_copy->outcome() != BackgroundRead::Outcome::Failed && first + count <= kWindowRows)
         return readWindow(first, count);
     holdResult();
     return m_pinned ? rowsOf(*m_pinned, first, count) : readSnapshot(first, count);
