@@ -1,5 +1,6 @@
 #include "DBCtrlGrid.h"
 
+#include "CountingNote.h"
 #include "DataLink.h"
 #include "Dataset.h"
 #include "Guard.h"
@@ -27,6 +28,7 @@ DBCtrlGrid::DBCtrlGrid(QWidget *parent)
     outer->addWidget(m_scrollBar);
     // The scroll bar spans every row once the pointer reaches it, so its end is the last row.
     m_scrollBar->installEventFilter(this);
+    m_countingNote = new CountingNote(this);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_following)
             moveTo(value);
@@ -65,6 +67,20 @@ void DBCtrlGrid::setDataSource(DataSource *source, const QString &pictureField, 
     m_pictureField = pictureField;
     m_textField = textField;
     m_link->setDataSource(source);
+    disconnect(m_rowsReady);
+    if (source)
+        m_rowsReady = connect(source, &DataSource::rowsReady, this, [this] { rowsBecameReady(); });
+}
+
+void DBCtrlGrid::rowsBecameReady()
+{
+    Dataset *dataset = m_link->openDataset();
+    if (!m_countingNote->settle(dataset) || !dataset)
+        return;
+    runGuarded([&] { dataset->recordCount(); });
+    refresh();
+    if (std::exchange(m_endWaiting, false))
+        moveTo(dataset->recordCount() - 1);
 }
 
 void DBCtrlGrid::setDecoder(PictureDecoderFunction decoder)
@@ -206,7 +222,7 @@ bool DBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_scrollBar &&
         (event->type() == QEvent::Enter || event->type() == QEvent::MouseButtonPress)) {
         Dataset *dataset = m_link->openDataset();
-        if (dataset && !dataset->allRowsKnown()) {
+        if (dataset && !dataset->allRowsKnown() && m_countingNote->rowsReachable(dataset)) {
             runGuarded([&] { dataset->recordCount(); });
             refresh();
         }
@@ -274,7 +290,10 @@ void DBCtrlGrid::keyPressEvent(QKeyEvent *event)
         moveTo(0);
         break;
     case Qt::Key_End:
-        moveTo(dataset->recordCount() - 1);
+        if (m_countingNote->rowsReachable(dataset))
+            moveTo(dataset->recordCount() - 1);
+        else
+            m_endWaiting = true;
         break;
     default:
         QFrame::keyPressEvent(event);

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QList>
 
+class CountingNote;
 class DataLink;
 class DataSource;
 class QPlainTextEdit;
@@ -64,6 +65,7 @@ private:
     void moveTo(int row);
     void reshapePanels();
     void shapePanel(const Panel &panel) const;
+    void rowsBecameReady();
 
     DataLink *m_link;
     QVBoxLayout *m_column;
@@ -80,4 +82,7 @@ private:
     int m_top = 0;
     bool m_following = false;
     bool m_panelsStale = false;
+    CountingNote *m_countingNote;
+    QMetaObject::Connection m_rowsReady;
+    bool m_endWaiting = false; // End, until the rows can be counted
 };

@@ -1,13 +1,12 @@
 #include "DBGrid.h"
 
+#include "CountingNote.h"
 #include "DataLink.h"
 #include "Dataset.h"
 #include "Guard.h"
-#include "Message.h"
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -140,12 +139,7 @@ DBGrid::DBGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { fitRecordNumbers(); });
     // The scroll bar spans every row once the pointer reaches it, so its end is the last row.
     verticalScrollBar()->installEventFilter(this);
-    m_waitingNote = new QLabel(this);
-    m_waitingNote->setObjectName(QStringLiteral("countingNote"));
-    m_waitingNote->setFrameShape(QFrame::StyledPanel);
-    m_waitingNote->setAutoFillBackground(true);
-    m_waitingNote->setMargin(4);
-    m_waitingNote->hide();
+    m_waitingNote = new CountingNote(this);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 // The move runs after the view has finished its own click or key handling, so a question
@@ -160,10 +154,6 @@ DBGrid::DBGrid(QWidget *parent)
             });
 }
 
-namespace {
-const Message countingRows{"", "Counting the rows\u2026", "", "Contando las filas\u2026"};
-} // namespace
-
 void DBGrid::setDataSource(DataSource *source)
 {
     m_link->setDataSource(source);
@@ -174,29 +164,13 @@ void DBGrid::setDataSource(DataSource *source)
 
 bool DBGrid::rowsReachable()
 {
-    const Dataset *dataset = m_link->openDataset();
-    if (!dataset || !dataset->rowsPending())
-        return true;
-    m_waitingNote->setText(countingRows.text(messageLanguage()));
-    m_waitingNote->adjustSize();
-    placeWaitingNote();
-    m_waitingNote->show();
-    return false;
-}
-
-void DBGrid::placeWaitingNote()
-{
-    const QRect area = viewport()->geometry();
-    m_waitingNote->move(area.right() - m_waitingNote->width() - 8,
-                        area.bottom() - m_waitingNote->height() - 8);
+    return m_waitingNote->rowsReachable(m_link->openDataset());
 }
 
 void DBGrid::rowsBecameReady()
 {
-    const Dataset *dataset = m_link->openDataset();
-    if (dataset && dataset->rowsPending())
+    if (!m_waitingNote->settle(m_link->openDataset()))
         return;
-    m_waitingNote->hide();
     if (std::exchange(m_rangeWaiting, false)) {
         m_model->reachAll();
         updateGeometries();

@@ -4,7 +4,7 @@
 #include <QTableView>
 
 class DataLink;
-class QLabel;
+class CountingNote;
 class DataSource;
 
 struct GridColumn
@@ -82,7 +82,6 @@ private:
     void applyPendingMove();
     void userDoubleClicked();
     void rowsBecameReady();
-    void placeWaitingNote();
 
     DataLink *m_link;
     DatasetModel *m_model;
@@ -91,6 +90,6 @@ private:
     int m_pendingRow = -1;       // the row the user chose, moved to once the view's own handling is done
     bool m_endWaiting = false;   // Ctrl+End, until the rows can be counted
     bool m_rangeWaiting = false; // the scroll bar's whole range, likewise
-    QLabel *m_waitingNote;
+    CountingNote *m_waitingNote;
     QMetaObject::Connection m_rowsReady;
 };

@@ -8,6 +8,7 @@
 #include "Query.h"
 
 #include <QEnterEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -100,6 +101,8 @@ private slots:
     void followsTheCursorPastTheRowsRead();
     void navigatorKnowsTheLastRow();
     void ctrlEndGoesToTheLastRow();
+    void theEndWaitsForTheRowsToBeCounted_data();
+    void theEndWaitsForTheRowsToBeCounted();
     void scrollBarEndIsTheLastRow();
     void galleryScrollBarEndIsTheLastRow();
     void numberColumnFitsTheDigits_data();
@@ -194,6 +197,56 @@ void TestLargeGrid::ctrlEndGoesToTheLastRow()
     QTRY_COMPARE(rows.query.recNo(), 1);
 }
 
+void TestLargeGrid::theEndWaitsForTheRowsToBeCounted_data()
+{
+    QTest::addColumn<bool>("gallery");
+    QTest::newRow("grid, Ctrl+End") << false;
+    QTest::newRow("gallery, End") << true;
+}
+
+void TestLargeGrid::theEndWaitsForTheRowsToBeCounted()
+{
+    QFETCH(bool, gallery);
+    ManyRows rows;
+    DBGrid grid;
+    DBCtrlGrid panels;
+    QWidget *view = &grid;
+    if (gallery) {
+        panels.setRowCount(3);
+        panels.setDataSource(&rows.source, QStringLiteral("name"), QStringLiteral("name"));
+        view = &panels;
+    } else {
+        grid.setColumns({{QStringLiteral("name"), QStringLiteral("Name"), 150}});
+        grid.setDataSource(&rows.source);
+    }
+    view->resize(400, 300);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    // Opened again: its rows are copied in the background once this call is done.
+    rows.query.close();
+    rows.query.open();
+    QVERIFY(rows.query.rowsPending());
+    view->setFocus();
+    if (gallery)
+        QTest::keyClick(view, Qt::Key_End);
+    else
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    auto *note = view->findChild<QLabel *>(QStringLiteral("countingNote"));
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Counting the rows\u2026"));
+    QCOMPARE(rows.query.recNo(), 1); // nothing waited for the count
+
+    QTRY_COMPARE(rows.query.recNo(), kRows);
+    QVERIFY(!note->isVisible());
+    if (!gallery) {
+        QCOMPARE(grid.currentIndex().row(), kRows - 1);
+        QTRY_VERIFY(lastRowShown(grid, kRows - 1));
+    } else {
+        QCOMPARE(panels.panels().last().memo->toPlainText(), QStringLiteral("row 3000"));
+    }
+}
+
 void TestLargeGrid::scrollBarEndIsTheLastRow()
 {
     ManyRows rows;
@@ -227,6 +280,8 @@ void TestLargeGrid::galleryScrollBarEndIsTheLastRow()
     QScrollBar *bar = gallery.findChild<QScrollBar *>();
     QVERIFY(bar);
     QVERIFY(bar->maximum() < kRows - 1); // only the rows read so far
+    // The rows are counted in the background first; until then the bar spans the rows read.
+    QTRY_VERIFY(!rows.query.rowsPending());
 
     dragToTheEnd(bar);
     QCOMPARE(bar->maximum(), kRows - 1);
