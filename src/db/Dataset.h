@@ -89,6 +89,8 @@ public:
     // For bound views: any row by its 0-based position, without moving the cursor.
     int currentRow() const { return m_current; }
     QVariant valueAt(int row, int field);
+    // Whether valueAt reads that row from memory, asking nothing of the engine.
+    bool rowInMemory(int row) const { return isOpen() && m_rows.holds(row); }
     QByteArray pictureAt(int row, int field);
 
     void attach(DataSource *source);

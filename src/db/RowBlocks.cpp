@@ -81,3 +81,11 @@ void RowBlocks::forgetFrom(int position)
     m_rowsSeen = std::min(m_rowsSeen, position);
     m_blocks.erase(m_blocks.lower_bound(position / kBlockRows), m_blocks.end());
 }
+
+bool RowBlocks::holds(int position) const
+{
+    if (position < 0)
+        return false;
+    const auto found = m_blocks.find(position / kBlockRows);
+    return found != m_blocks.end() && std::size_t(position % kBlockRows) < found->second.rows.size();
+}

@@ -46,6 +46,8 @@ public:
     void cachedNeighbours(int first, int last, Anchor &before, Anchor &after) const;
     // Whether every row is kept, so that none will be read again.
     bool allRowsCached() const;
+    // Whether the row at a position is kept, so that reading it asks nothing of the engine.
+    bool holds(int position) const;
 
     // The record count when it is known without asking the engine; -1 otherwise.
     int knownCount() const { return m_count; }

@@ -93,7 +93,12 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     Dataset *dataset = m_link->openDataset();
     if (!dataset || index.row() >= m_rows)
         return {};
-    // Called while the view paints: an error is shown afterwards, once per reading of the rows.
+    // Called while the view paints: a row not in memory shows a placeholder and is read right after.
+    if (!dataset->rowInMemory(index.row())) {
+        fetchLater(index.row());
+        return role == Qt::DisplayRole ? QStringLiteral("\u2026") : QVariant();
+    }
+    // An error is shown afterwards, once per reading of the rows.
     try {
         return FieldValue::toText(dataset->valueAt(index.row(), m_fieldIndexes.value(index.column(), -1)));
     } catch (...) {
@@ -101,6 +106,37 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
             showCaughtErrorLater();
     }
     return {};
+}
+
+void DatasetModel::fetchLater(int row) const
+{
+    const bool queued = m_fetchFirst >= 0;
+    m_fetchFirst = queued ? std::min(m_fetchFirst, row) : row;
+    m_fetchLast = queued ? std::max(m_fetchLast, row) : row;
+    if (!queued) {
+        auto *self = const_cast<DatasetModel *>(this); // reading waits until the paint is over
+        QMetaObject::invokeMethod(
+            self, [self] { self->fetch(); }, Qt::QueuedConnection);
+    }
+}
+
+void DatasetModel::fetch()
+{
+    const int first = std::exchange(m_fetchFirst, -1);
+    const int last = std::min(std::exchange(m_fetchLast, -1), m_rows - 1);
+    Dataset *dataset = m_link->openDataset();
+    if (!dataset || first < 0 || first > last)
+        return;
+    try {
+        for (int row = first; row <= last; ++row) {
+            if (!dataset->rowInMemory(row))
+                dataset->valueAt(row, 0);
+        }
+    } catch (...) {
+        if (!std::exchange(m_errorShown, true))
+            showCaughtError();
+    }
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const

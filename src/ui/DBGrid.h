@@ -47,6 +47,11 @@ private:
     QList<int> m_fieldIndexes;
     int m_rows = 0;
     mutable bool m_errorShown = false;
+    // Rows painted before they were read: read once the paint is over.
+    void fetchLater(int row) const;
+    void fetch();
+    mutable int m_fetchFirst = -1;
+    mutable int m_fetchLast = -1;
 };
 
 // A read-only grid that follows its data source's cursor and moves it when the user picks a row.

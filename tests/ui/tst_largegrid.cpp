@@ -130,8 +130,10 @@ void TestLargeGrid::growsAsItScrolls()
         QCoreApplication::processEvents();
     }
     QCOMPARE(model->rowCount(), kRows);
-    QCOMPARE(model->index(kRows - 1, 0).data().toString(), QStringLiteral("row 3000"));
-    QCOMPARE(model->index(1234, 0).data().toString(), QStringLiteral("row 1235"));
+    // A row asked for before it is read shows a placeholder while the paint goes on, then its value.
+    QCOMPARE(model->index(1234, 0).data().toString(), QStringLiteral("\u2026"));
+    QTRY_COMPARE(model->index(kRows - 1, 0).data().toString(), QStringLiteral("row 3000"));
+    QTRY_COMPARE(model->index(1234, 0).data().toString(), QStringLiteral("row 1235"));
     QVERIFY(!model->canFetchMore({}));
 }
 
@@ -262,7 +264,7 @@ void TestLargeGrid::scrollBarEndIsTheLastRow()
     QCOMPARE(bar->value(), bar->maximum());
     QCOMPARE(grid.model()->rowCount(), kRows);
     QVERIFY(lastRowShown(grid, 2999));
-    QCOMPARE(grid.model()->index(2999, 0).data().toString(), QStringLiteral("row 3000"));
+    QTRY_COMPARE(grid.model()->index(2999, 0).data().toString(), QStringLiteral("row 3000"));
 }
 
 void TestLargeGrid::galleryScrollBarEndIsTheLastRow()
@@ -321,7 +323,7 @@ void TestLargeGrid::numberColumnFitsTheDigits()
     option.font = grid.font();
     option.features |= QStyleOptionViewItem::HasDisplay;
     const QModelIndex last = grid.model()->index(count - 1, 0);
-    QCOMPARE(last.data().toString(), QString::number(count));
+    QTRY_COMPARE(last.data().toString(), QString::number(count));
     QVERIFY2(grid.columnWidth(0) >= grid.itemDelegate()->sizeHint(option, last).width(),
              qPrintable(QStringLiteral("%1 < %2")
                             .arg(grid.columnWidth(0))
