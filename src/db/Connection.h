@@ -92,6 +92,7 @@ public:
     // Detaches it and removes its file; while statements are being read the engine refuses, and then it
     // is detached at the next chance.
     void detachCopy(const QString &schema);
+    QString attachedFile(const QString &schema) const { return m_copies.value(schema); }
 
     // Column names of a base table, empty when there is no such table.
     QStringList tableColumns(const QString &table);

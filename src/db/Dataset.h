@@ -137,6 +137,9 @@ protected:
     // The rows are now another program's: every row read is forgotten, the cursor keeps its position
     // where it can, and bound controls show everything anew once the current call is done.
     void resultReplaced();
+    // The key values a locate keeps, and the ones read elsewhere for it.
+    const KeyColumns &keyColumns() const { return m_keys; }
+    void keepKeyColumns(KeyColumns keys) { m_keys = std::move(keys); }
     // The background work rowsPending waits for is done; bound controls hear it once the current call is.
     void rowsReady();
 

@@ -43,6 +43,9 @@ public:
     void forget();
     // Whether the values of these fields are kept.
     bool holds(const QList<int> &fields) const { return m_read && m_fields == fields; }
+    // Reads and keeps the fields' values of every row. A plain object: it may be filled on another thread
+    // and handed over.
+    void readAll(const QList<int> &fields, const RowBlocks::Reader &read);
 
 private:
     struct Column
@@ -52,8 +55,6 @@ private:
         std::vector<char> kinds; // 0 missing, 1 present
         bool sorted = true;      // texts never decrease from row to row
     };
-
-    void readAll(const QList<int> &fields, const RowBlocks::Reader &read);
 
     QList<int> m_fields; // the fields of m_columns
     std::vector<Column> m_columns;

@@ -550,6 +550,7 @@ void Query::dropCopy()
         m_copy.reset();
         QFile::remove(m_copyFile);
     }
+    m_keyRead.reset();
     if (!m_copySchema.isEmpty()) {
         const QString schema = std::exchange(m_copySchema, QString());
         m_snapshotRead.reset();
@@ -584,8 +585,10 @@ std::vector<Dataset::Row> Query::readWindow(int first, int count)
 
 std::optional<int> Query::findByEngine(const LocateKey &key)
 {
-    if (!adoptCopy() || m_copySchema.isEmpty())
+    // Once the key values are kept, a search among them is quicker than the engine's.
+    if (!adoptCopy() || m_copySchema.isEmpty() || keyColumns().holds(key.fields))
         return std::nullopt;
+    readKeysLater(key.fields);
     QStringList conditions;
     QVariantList bound;
     for (qsizetype i = 0; i < key.fields.size(); ++i) {
@@ -620,4 +623,52 @@ std::optional<int> Query::findByEngine(const LocateKey &key)
         !Locate::matches(key, [&rows](int field) { return rows.front().values.value(field); }))
         return std::nullopt;
     return row;
+}
+
+void Query::readKeysLater(const QList<int> &fields)
+{
+    if (m_keyRead && m_keyRead->running())
+        return;
+    QStringList columns;
+    for (const int field : fields) {
+        const int column = m_columnOf.value(field, -1);
+        if (column < 0 || column >= m_copyColumns.size())
+            return;
+        columns.append(SqlText::quoted(m_copyColumns.at(column)));
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM copied WHERE rowid > ? ORDER BY rowid LIMIT ?")
+                            .arg(columns.join(QLatin1Char(',')));
+    const int fieldCount = this->fieldCount();
+    auto keys = std::make_shared<KeyColumns>();
+    m_keyRead = std::make_unique<BackgroundRead>(
+        connection().attachedFile(m_copySchema), [keys, fields, sql, fieldCount](QSqlDatabase &db) {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (!query.prepare(sql))
+                throw engineError(query.lastError());
+            keys->readAll(fields, [&query, &fields, fieldCount](int first, int count) {
+                query.bindValue(0, first);
+                query.bindValue(1, count);
+                if (!query.exec())
+                    throw engineError(query.lastError());
+                std::vector<Row> rows;
+                while (query.next()) {
+                    Row row;
+                    for (int f = 0; f < fieldCount; ++f)
+                        row.values.append(QVariant());
+                    for (qsizetype i = 0; i < fields.size(); ++i)
+                        row.values[fields.at(i)] = query.value(int(i));
+                    rows.push_back(std::move(row));
+                }
+                if (query.lastError().isValid())
+                    throw engineError(query.lastError());
+                return rows;
+            });
+        });
+    QObject::connect(m_keyRead.get(), &BackgroundRead::finished, m_keyRead.get(),
+                     [this, keys](BackgroundRead::Outcome outcome) {
+                         if (outcome == BackgroundRead::Outcome::Done && hasSnapshot())
+                             keepKeyColumns(std::move(*keys));
+                     });
+    m_keyRead->start();
 }

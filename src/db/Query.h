@@ -84,6 +84,8 @@ private:
     // Takes the finished copy as the result; false when there is none to take now.
     bool adoptCopy();
     void dropCopy();
+    // Reads the key fields' values of every row of the taken copy in the background, for the next locates.
+    void readKeysLater(const QList<int> &fields);
     // Rows read straight from the engine, for rows near the start while the copy is being made.
     std::vector<Row> readWindow(int first, int count);
     bool hasSnapshot() const { return !m_snapshot.isEmpty() || !m_copySchema.isEmpty(); }
@@ -114,7 +116,8 @@ private:
     std::optional<std::vector<Row>> m_pinned; // every row: a short result, or a text that cannot be copied
     std::unique_ptr<BackgroundRead> m_copy;   // the copy being made, or made and not yet taken
     QString m_copyFile;
-    qint64 m_copyVersion = -1; // when the copy started
-    QString m_copySchema;      // the taken copy, attached
-    QStringList m_copyColumns; // its columns, by result position
+    qint64 m_copyVersion = -1;                 // when the copy started
+    QString m_copySchema;                      // the taken copy, attached
+    QStringList m_copyColumns;                 // its columns, by result position
+    std::unique_ptr<BackgroundRead> m_keyRead; // of the copy's key values, for locate
 };
