@@ -43,6 +43,12 @@ QList<qint32> SqlFeatureCounts::glyphsShowingAll(const QList<QList<qint32>> &ite
             features.append(feature);
         }
     }
+    // A glyph has one row per feature: when each item is a feature of its own, counting the rows is enough.
+    const bool oneFeatureEach =
+        features.size() == items.size() &&
+        std::all_of(items.begin(), items.end(), [](const QList<qint32> &item) { return item.size() == 1; });
+    const QString showsAll = oneFeatureEach ? QStringLiteral("count(*) = ") + QString::number(features.size())
+                                            : showsEach.join(QStringLiteral(" AND "));
     // With one min() in the query, the engine takes rowid from the row that holds the minimum.
     struct Found
     {
@@ -54,8 +60,7 @@ QList<qint32> SqlFeatureCounts::glyphsShowingAll(const QList<QList<qint32>> &ite
     m_dm.DTB_DICCIONARIO.read(
         QStringLiteral("SELECT Id_glifo, min(") + places +
             QStringLiteral(" END), rowid FROM t_distinction WHERE Id_usuario = ? AND Id_attribute IN (") +
-            Identify::idList(features) + QStringLiteral(") GROUP BY Id_glifo HAVING ") +
-            showsEach.join(QStringLiteral(" AND ")),
+            Identify::idList(features) + QStringLiteral(") GROUP BY Id_glifo HAVING ") + showsAll,
         {m_set}, [&found](const QSqlQuery &row) {
             found.push_back({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toLongLong()});
         });
@@ -74,10 +79,11 @@ QList<FeatureFrequency> SqlFeatureCounts::frequencies(const QList<qint32> &glyph
     if (glyphs.isEmpty())
         return {};
     QHash<qint32, qint32> countOf;
+    // Found by the glyphs: "+" keeps the engine from walking every row of the set in feature order instead.
     m_dm.DTB_DICCIONARIO.read(
         QStringLiteral("SELECT Id_attribute, count(*) FROM t_distinction WHERE Id_glifo "
                        "IN (") +
-            Identify::idList(glyphs) + QStringLiteral(") AND Id_usuario = ? GROUP BY Id_attribute"),
+            Identify::idList(glyphs) + QStringLiteral(") AND +Id_usuario = ? GROUP BY Id_attribute"),
         {m_set},
         [&countOf](const QSqlQuery &row) { countOf.insert(row.value(0).toInt(), row.value(1).toInt()); });
     QList<FeatureFrequency> rows;
