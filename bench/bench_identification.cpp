@@ -7,6 +7,7 @@
 #include "Connection.h"
 #include "Diccionario.h"
 #include "Dm.h"
+#include "FeatureIndex.h"
 #include "HechosIni.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
@@ -142,22 +143,38 @@ int main(int argc, char *argv[])
         return timer.nsecsElapsed() / 1e6;
     };
 
-    // The first identification reads the glyphs of every feature; later ones until the next change reuse
-    // them.
+    const auto listed = [] {
+        QSet<qint32> glyphs;
+        for (DM1->QueryDM.first(); !DM1->QueryDM.eof(); DM1->QueryDM.next())
+            glyphs.insert(DM1->QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger());
+        return glyphs;
+    };
+
+    // Right after start the index is still being read in the background: the identification asks the
+    // dictionary by queries. Then, once it is ready, every identification counts over it.
+    FeatureIndexBuild &build = FeatureIndexBuild::prepare(*DM1, 1);
+    const bool wasPreparing = build.preparing();
     const double first = throughWindows();
+    const QSet<qint32> foundFirst = listed();
+    QElapsedTimer preparing;
+    preparing.start();
+    while (build.preparing())
+        QTest::qWait(5);
+    const double ready = preparing.nsecsElapsed() / 1e6;
     QList<double> windows;
     QList<double> single;
     for (int run = 0; run < runs; ++run) {
         single.append(singleQuery());
         windows.append(throughWindows());
     }
-    QSet<qint32> found;
-    for (DM1->QueryDM.first(); !DM1->QueryDM.eof(); DM1->QueryDM.next())
-        found.insert(DM1->QueryDM.fieldByName(QStringLiteral("Id_glifo")).asInteger());
+    const QSet<qint32> found = listed();
 
     const double w = median(windows);
     const double s = median(single);
-    std::printf("first Generate + Search, reading the index: %.1f ms\n", first);
+    std::printf("first identification while the index is still being prepared%s: %.1f ms, %s\n",
+                wasPreparing ? "" : " (it was ready already)", first,
+                foundFirst == expected ? "the same glyphs" : "DIFFERENT glyphs");
+    std::printf("the index ready %.1f ms after that identification\n", ready);
     std::printf("Generate + Search through the windows: %.1f ms (median of %d)\n", w, runs);
     std::printf("one GROUP BY ... HAVING COUNT query:   %.1f ms (median of %d)\n", s, runs);
     std::printf("ratio %.2f; %lld final candidates, %s\n", w / s, qlonglong(expected.size()),
@@ -165,5 +182,5 @@ int main(int argc, char *argv[])
     FR_principal->close();
     destroyInstances();
     setDialogs(nullptr);
-    return found == expected ? 0 : 1;
+    return found == expected && foundFirst == expected ? 0 : 1;
 }

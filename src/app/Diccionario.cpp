@@ -10,6 +10,7 @@
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "Dm.h"
+#include "FeatureIndexStatus.h"
 #include "GlyphList.h"
 #include "Guard.h"
 #include "HechosIni.h"
@@ -113,6 +114,7 @@ void TFR_principal::linkDataModule(TDM1 &dm)
     DBCtrlGrid1->setDataSource(&dm.DataSource3, QStringLiteral("Graph_glifo"), QStringLiteral("CC_General"));
     dm.onGlyphListBeforeScroll = [this] { glyphListBeforeScroll(); };
     dm.onGlyphListAfterScroll = [this] { glyphListAfterScroll(); };
+    TabSheet5Layout->addWidget(new FeatureIndexStatus(TabSheet5), 1, 2); // beside Initial facts
 }
 
 // The controls come from Diccionario.ui; what it cannot hold is set here: the stock icons, no completer
@@ -254,6 +256,8 @@ void TFR_principal::FormShow()
         showGlyphFeatures(glyph, found->id);
     dm.openGallery();
     RG_LANGUAGEClick();
+    if (found) // the identification's features, read in the background
+        findChild<FeatureIndexStatus *>()->prepare(dm, found->id);
 }
 
 void TFR_principal::FormClose()
@@ -372,6 +376,7 @@ void TFR_principal::CB1Change()
     Label3->setText(name);
     listFeaturesOfSet(found->id);
     showGlyphFeatures(glyph, found->id);
+    findChild<FeatureIndexStatus *>()->prepare(*DM1, found->id);
 }
 
 void TFR_principal::glyphListAfterScroll()

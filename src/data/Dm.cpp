@@ -90,6 +90,30 @@ void DerivedDataCache::keep(std::unique_ptr<DerivedData> data)
     m_opening = m_connection.openings();
 }
 
+DictionaryState DerivedDataCache::state()
+{
+    DictionaryState state;
+    QSqlQuery own = m_connection.exec(QStringLiteral("SELECT total_changes()"));
+    if (own.next())
+        state.ownChanges = own.value(0).toLongLong();
+    own.finish();
+    state.othersCommits = m_connection.othersCommits();
+    return state;
+}
+
+bool DerivedDataCache::glyphFeaturesReplaced(qint32 glyph, qint32 featureSet, const QList<qint32> &features,
+                                             const DictionaryState &before, const DictionaryState &after)
+{
+    DerivedData *data = get();
+    return data && data->glyphFeaturesReplaced(glyph, featureSet, features, before, after);
+}
+
+bool DerivedData::glyphFeaturesReplaced(qint32, qint32, const QList<qint32> &, const DictionaryState &,
+                                        const DictionaryState &)
+{
+    return false;
+}
+
 TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
     : QObject(parent), DTB_DICCIONARIO(QStringLiteral("DTB_DICCIONARIO")),
       TBL_GLIFO(DTB_DICCIONARIO, QStringLiteral("TBL_GLIFO"), QStringLiteral("t_glifos")),
@@ -175,6 +199,7 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
 
 TDM1::~TDM1()
 {
+    featureIndexCache.keep(nullptr); // a read in the background ends before the connection goes
     DataSource1.setDataset(nullptr);
     DataSource3.setDataset(nullptr);
     DTB_DICCIONARIO.close();
@@ -286,6 +311,9 @@ void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringLi
 {
     // Each step finds its rows by an index instead of a walk or a locate over the whole table.
     Connection::Transaction transaction(DTB_DICCIONARIO);
+    // Read under the write lock: no other program commits between this and the commit below.
+    const bool derived = featureIndexCache.get() != nullptr;
+    const DictionaryState before = derived ? featureIndexCache.state() : DictionaryState{};
     // Another program on the same file may have stored since this one read the table.
     TBL_DISTINCTION.refreshIfChangedElsewhere();
     Field &dGlyph = TBL_DISTINCTION.fieldByName(QStringLiteral("Id_glifo"));
@@ -302,6 +330,7 @@ void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringLi
     }
     // Every row of the glyph under the set went above: the only ones left to find are those written here.
     QSet<qint32> written;
+    QList<qint32> writtenInOrder;
     for (const QString &name : names) {
         const auto found = numberOf.constFind(name.isNull() ? QStringLiteral("") : name);
         if (found == numberOf.constEnd())
@@ -315,8 +344,15 @@ void TDM1::replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringLi
         dSet.setAsInteger(featureSet);
         TBL_DISTINCTION.post();
         written.insert(feature);
+        writtenInOrder.append(feature);
     }
     transaction.commit();
+    if (derived) {
+        // Our own commit leaves othersCommits as it was; one of another program after it must still show.
+        DictionaryState after = featureIndexCache.state();
+        after.othersCommits = before.othersCommits;
+        featureIndexCache.glyphFeaturesReplaced(glyph, featureSet, writtenInOrder, before, after);
+    }
 }
 
 void TDM1::openGallery()

@@ -18,12 +18,26 @@ struct FeatureSetRow
     QString name;
 };
 
+// What tells whether the dictionary changed: the rows this connection changed and other connections'
+// commits.
+struct DictionaryState
+{
+    qint64 ownChanges = -1;
+    qint64 othersCommits = -1;
+    bool operator==(const DictionaryState &) const = default;
+};
+
 // What a layer above the data module works out from the dictionary's rows and keeps between uses; the layer
 // that keeps it is the one that reads it.
 class DerivedData
 {
 public:
     virtual ~DerivedData() = default;
+    // Told after a store of the data module has replaced the features glyph shows under featureSet by
+    // features, stored in that order after every other row, taking the dictionary from state before to
+    // state after. Returns whether it kept itself current; if not, it is read again when next needed.
+    virtual bool glyphFeaturesReplaced(qint32 glyph, qint32 featureSet, const QList<qint32> &features,
+                                       const DictionaryState &before, const DictionaryState &after);
 };
 
 // Holds one DerivedData for the opening of the dictionary it was read in: once the dictionary has been
@@ -31,7 +45,7 @@ public:
 class DerivedDataCache
 {
 public:
-    explicit DerivedDataCache(const Connection &connection) : m_connection(connection) {}
+    explicit DerivedDataCache(Connection &connection) : m_connection(connection) {}
     DerivedDataCache(const DerivedDataCache &) = delete;
     DerivedDataCache &operator=(const DerivedDataCache &) = delete;
 
@@ -39,8 +53,14 @@ public:
     DerivedData *get();
     void keep(std::unique_ptr<DerivedData> data);
 
+    // The state of the dictionary as the connection sees it now; opens a closed connection.
+    DictionaryState state();
+    // Passes a store on to what is kept; false when nothing is kept or it did not keep itself current.
+    bool glyphFeaturesReplaced(qint32 glyph, qint32 featureSet, const QList<qint32> &features,
+                               const DictionaryState &before, const DictionaryState &after);
+
 private:
-    const Connection &m_connection;
+    Connection &m_connection;
     quint64 m_opening = 0;
     std::unique_ptr<DerivedData> m_data;
 };
@@ -103,7 +123,8 @@ public:
     // Replaces the features glyph shows under featureSet in TBL_DISTINCTION by the features named, in the
     // order given: a name that is no feature of the set is skipped, one named twice is written once, and
     // of two features with the same text the first in table order is taken. All or nothing: after an
-    // error the stored features are as they were. Leaves QueryDM alone.
+    // error the stored features are as they were. Leaves QueryDM alone. What featureIndexCache keeps is told
+    // of the store.
     void replaceGlyphFeatures(qint32 glyph, qint32 featureSet, const QStringList &names);
 
     // Closes Query_General, sets the gallery text, prepares, opens it and goes to its first row.
@@ -120,7 +141,8 @@ public:
 
     const QString &folder() const { return m_folder; }
 
-    // The identification's index of glyphs by feature.
+    // The identification's index of glyphs by feature. It may read in the background: it goes before the
+    // connection closes in the destructor.
     DerivedDataCache featureIndexCache;
 
 private:

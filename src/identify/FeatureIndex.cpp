@@ -1,8 +1,14 @@
 #include "FeatureIndex.h"
 
+#include "BackgroundRead.h"
+#include "DatabaseError.h"
 #include "Dm.h"
+#include "ProgramError.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <algorithm>
 #include <bit>
@@ -10,88 +16,297 @@
 
 namespace {
 
-// What tells whether the dictionary changed: this connection's changes and other connections' commits.
-struct Stamp
+const QString kDistinctionsOfSet =
+    QStringLiteral("SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = ? ORDER BY rowid");
+
+using Bits = std::vector<quint64>;
+
+quint64 wordOf(const Bits &bits, std::size_t word)
 {
-    qint64 ownChanges = -1;
-    qint64 othersCommits = -1;
-    bool operator==(const Stamp &) const = default;
+    return word < bits.size() ? bits[word] : 0;
+}
+
+bool hasBit(const Bits &bits, int slot)
+{
+    return wordOf(bits, std::size_t(slot) / 64) & (quint64(1) << (slot % 64));
+}
+
+void setBit(Bits &bits, int slot)
+{
+    const std::size_t word = std::size_t(slot) / 64;
+    if (bits.size() <= word)
+        bits.resize(word + 1, 0);
+    bits[word] |= quint64(1) << (slot % 64);
+}
+
+void clearBit(Bits &bits, int slot)
+{
+    const std::size_t word = std::size_t(slot) / 64;
+    if (word < bits.size())
+        bits[word] &= ~(quint64(1) << (slot % 64));
+}
+
+// What one read in the background works on: written by the GUI thread before the read starts, the index by
+// the read's thread before it ends.
+struct Job
+{
+    QString file;
+    qint32 set = 0;
+    QList<FeatureRow> features;
+    std::shared_ptr<FeatureIndex> index;
 };
 
-Stamp stampOf(TDM1 &dm)
+void readDistinctions(QSqlDatabase &db, Job &job)
 {
-    Stamp stamp;
-    QSqlQuery own = dm.DTB_DICCIONARIO.exec(QStringLiteral("SELECT total_changes()"));
-    if (own.next())
-        stamp.ownChanges = own.value(0).toLongLong();
-    stamp.othersCommits = dm.DTB_DICCIONARIO.othersCommits();
-    return stamp;
+    auto index = std::make_shared<FeatureIndex>(job.features);
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    if (!rows.prepare(kDistinctionsOfSet))
+        throw engineError(rows.lastError(), job.file);
+    rows.addBindValue(job.set);
+    if (!rows.exec())
+        throw engineError(rows.lastError(), job.file);
+    while (rows.next())
+        index->add(rows.value(0).toInt(), rows.value(1).toInt());
+    if (rows.lastError().isValid())
+        throw engineError(rows.lastError(), job.file);
+    job.index = std::move(index);
 }
 
-QList<Occurrence> distinctionsOfSet(TDM1 &dm, qint32 featureSet)
-{
-    QList<Occurrence> rows;
-    dm.DTB_DICCIONARIO.read(
-        QStringLiteral(
-            "SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = ? ORDER BY rowid"),
-        {featureSet}, [&rows](const QSqlQuery &row) {
-            rows.append({row.value(0).toInt(), row.value(1).toInt()});
-        });
-    return rows;
-}
-
-// The index of one set and the state of the dictionary it was read in.
-class FeatureIndexCache : public DerivedData
+// The index of one set and the state of the dictionary it was read in, and its reading in the background.
+class FeatureIndexCache : public FeatureIndexBuild, public DerivedData
 {
 public:
-    qint32 featureSet = 0;
-    Stamp stamp;
-    std::unique_ptr<FeatureIndex> index;
+    explicit FeatureIndexCache(TDM1 &dm) : m_dm(dm), m_job(std::make_shared<Job>())
+    {
+        m_read =
+            std::make_unique<BackgroundRead>(dm.DTB_DICCIONARIO.databaseFile(),
+                                             [job = m_job](QSqlDatabase &db) { readDistinctions(db, *job); });
+        connect(m_read.get(), &BackgroundRead::finished, this,
+                [this](BackgroundRead::Outcome outcome) { arrived(outcome); });
+        dm.DTB_DICCIONARIO.addBackgroundRead(m_read.get());
+    }
+
+    ~FeatureIndexCache() override
+    {
+        m_dm.DTB_DICCIONARIO.removeBackgroundRead(m_read.get());
+        m_read.reset(); // interrupts a read still running and waits for it
+    }
+
+    bool preparing() const override { return m_preparing; }
+
+    bool currentFor(qint32 set, const DictionaryState &now) const
+    {
+        return m_index && m_set == set && m_stamp == now;
+    }
+    std::shared_ptr<FeatureIndex> index() const { return m_index; }
+
+    void install(std::shared_ptr<FeatureIndex> index, qint32 set, const DictionaryState &stamp)
+    {
+        m_index = std::move(index);
+        m_set = set;
+        m_stamp = stamp;
+    }
+
+    void prepare(qint32 set)
+    {
+        m_wanted = set;
+        if (currentFor(set, m_dm.featureIndexCache.state())) {
+            setPreparing(false);
+            return;
+        }
+        setPreparing(true);
+        if (!m_read->running())
+            start();
+        else if (m_job->set != set)
+            m_read->interrupt(); // it starts again on the set wanted now
+    }
+
+    bool glyphFeaturesReplaced(qint32 glyph, qint32 featureSet, const QList<qint32> &features,
+                               const DictionaryState &before, const DictionaryState &after) override
+    {
+        if (!m_index || !(m_stamp == before))
+            return false;
+        // Only our own store came between: the index of another set holds as it is.
+        if (m_set == featureSet)
+            m_index->replaceGlyphFeatures(glyph, features);
+        m_stamp = after;
+        return true;
+    }
+
+private:
+    void setPreparing(bool preparing)
+    {
+        if (m_preparing == preparing)
+            return;
+        m_preparing = preparing;
+        emit preparingChanged(preparing);
+    }
+
+    void start()
+    {
+        if (!m_dm.DTB_DICCIONARIO.isOpen()) {
+            setPreparing(false); // read when the dictionary is open again and it is needed
+            return;
+        }
+        const DictionaryState now = m_dm.featureIndexCache.state();
+        if (currentFor(m_wanted, now)) {
+            setPreparing(false);
+            return;
+        }
+        m_started = now;
+        m_opening = m_dm.DTB_DICCIONARIO.openings();
+        m_job->file = m_dm.DTB_DICCIONARIO.databaseFile();
+        m_job->set = m_wanted;
+        m_job->features = m_dm.featuresOfSet(m_wanted);
+        m_job->index.reset();
+        m_read->start();
+    }
+
+    // Not from within the delivery: an interrupted read is delivered inside the write that interrupted it,
+    // and a read started there would hold a lock that write waits for.
+    void startAgain()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_preparing || m_read->running())
+                return;
+            try {
+                start();
+            } catch (const LayerError &) {
+                // The identification reads by queries meanwhile, meets the same fault and shows it.
+                setPreparing(false);
+            }
+        });
+    }
+
+    void arrived(BackgroundRead::Outcome outcome)
+    {
+        if (outcome == BackgroundRead::Outcome::Interrupted) {
+            startAgain();
+            return;
+        }
+        std::shared_ptr<FeatureIndex> read = std::exchange(m_job->index, nullptr);
+        if (outcome == BackgroundRead::Outcome::Failed || !m_dm.DTB_DICCIONARIO.isOpen() ||
+            m_dm.DTB_DICCIONARIO.openings() != m_opening) {
+            setPreparing(false);
+            return;
+        }
+        try {
+            // Read from a dictionary that changed since it started: read again.
+            if (!(m_dm.featureIndexCache.state() == m_started)) {
+                startAgain();
+                return;
+            }
+        } catch (const LayerError &) {
+            setPreparing(false);
+            return;
+        }
+        install(std::move(read), m_job->set, m_started);
+        if (m_wanted != m_set)
+            startAgain();
+        else
+            setPreparing(false);
+    }
+
+    TDM1 &m_dm;
+    std::shared_ptr<Job> m_job;
+    std::unique_ptr<BackgroundRead> m_read;
+    std::shared_ptr<FeatureIndex> m_index;
+    qint32 m_set = 0;
+    DictionaryState m_stamp;
+    qint32 m_wanted = 0;
+    bool m_preparing = false;
+    DictionaryState m_started;
+    quint64 m_opening = 0;
 };
+
+FeatureIndexCache &cacheOf(TDM1 &dm)
+{
+    auto *cache = dynamic_cast<FeatureIndexCache *>(dm.featureIndexCache.get());
+    if (!cache) {
+        auto made = std::make_unique<FeatureIndexCache>(dm);
+        cache = made.get();
+        dm.featureIndexCache.keep(std::move(made));
+    }
+    return *cache;
+}
 
 } // namespace
 
 const FeatureIndex &FeatureIndex::of(TDM1 &dm, qint32 featureSet)
 {
     // First, as it opens a closed dictionary, and what was kept goes with the closing.
-    const Stamp now = stampOf(dm);
-    auto *cache = dynamic_cast<FeatureIndexCache *>(dm.featureIndexCache.get());
-    if (!cache) {
-        auto made = std::make_unique<FeatureIndexCache>();
-        cache = made.get();
-        dm.featureIndexCache.keep(std::move(made));
+    const DictionaryState now = dm.featureIndexCache.state();
+    FeatureIndexCache &cache = cacheOf(dm);
+    if (!cache.currentFor(featureSet, now)) {
+        auto index = std::make_shared<FeatureIndex>(dm.featuresOfSet(featureSet));
+        dm.DTB_DICCIONARIO.read(kDistinctionsOfSet, {featureSet}, [&index](const QSqlQuery &row) {
+            index->add(row.value(0).toInt(), row.value(1).toInt());
+        });
+        cache.install(std::move(index), featureSet, now);
     }
-    if (!cache->index || cache->featureSet != featureSet || !(cache->stamp == now)) {
-        cache->index.reset();
-        cache->index =
-            std::make_unique<FeatureIndex>(distinctionsOfSet(dm, featureSet), dm.featuresOfSet(featureSet));
-        cache->featureSet = featureSet;
-        cache->stamp = now;
-    }
-    return *cache->index;
+    return *cache.index();
 }
+
+std::shared_ptr<const FeatureIndex> FeatureIndex::ready(TDM1 &dm, qint32 featureSet)
+{
+    const DictionaryState now = dm.featureIndexCache.state();
+    auto *cache = dynamic_cast<FeatureIndexCache *>(dm.featureIndexCache.get());
+    if (!cache || !cache->currentFor(featureSet, now))
+        return nullptr;
+    return cache->index();
+}
+
+FeatureIndexBuild &FeatureIndexBuild::prepare(TDM1 &dm, qint32 featureSet)
+{
+    dm.featureIndexCache.state(); // opens a closed dictionary before what was kept is looked at
+    FeatureIndexCache &cache = cacheOf(dm);
+    cache.prepare(featureSet);
+    return cache;
+}
+
+FeatureIndex::FeatureIndex(const QList<FeatureRow> &features) : m_features(features) {}
 
 FeatureIndex::FeatureIndex(const QList<Occurrence> &distinctions, const QList<FeatureRow> &features)
     : m_features(features)
 {
-    for (const Occurrence &row : distinctions) {
-        if (!m_slotOfGlyph.contains(row.glyph)) {
-            m_slotOfGlyph.insert(row.glyph, int(m_glyphOfSlot.size()));
-            m_glyphOfSlot.append(row.glyph);
-        }
-        m_glyphsOfFeature[row.feature].append(row.glyph);
+    for (const Occurrence &row : distinctions)
+        add(row.glyph, row.feature);
+}
+
+void FeatureIndex::add(qint32 glyph, qint32 feature)
+{
+    auto slot = m_slotOfGlyph.constFind(glyph);
+    if (slot == m_slotOfGlyph.constEnd()) {
+        slot = m_slotOfGlyph.insert(glyph, int(m_glyphOfSlot.size()));
+        m_glyphOfSlot.append(glyph);
     }
-    for (auto it = m_glyphsOfFeature.cbegin(); it != m_glyphsOfFeature.cend(); ++it)
-        m_bitsOfFeature.insert(it.key(), bitsOf(it.value()));
+    m_glyphsOfFeature[feature].append(glyph);
+    setBit(m_bitsOfFeature[feature], *slot);
+}
+
+void FeatureIndex::replaceGlyphFeatures(qint32 glyph, const QList<qint32> &features)
+{
+    const auto slot = m_slotOfGlyph.constFind(glyph);
+    if (slot != m_slotOfGlyph.constEnd()) {
+        for (auto bits = m_bitsOfFeature.begin(); bits != m_bitsOfFeature.end(); ++bits) {
+            if (!hasBit(*bits, *slot))
+                continue;
+            clearBit(*bits, *slot);
+            m_glyphsOfFeature[bits.key()].removeOne(glyph);
+        }
+    }
+    for (const qint32 feature : features)
+        add(glyph, feature);
 }
 
 FeatureIndex::Bits FeatureIndex::bitsOf(const QList<qint32> &glyphs) const
 {
-    Bits bits((m_glyphOfSlot.size() + 63) / 64, 0);
+    Bits bits(words(), 0);
     for (const qint32 glyph : glyphs) {
         const auto slot = m_slotOfGlyph.constFind(glyph);
         if (slot != m_slotOfGlyph.constEnd())
-            bits[std::size_t(*slot) / 64] |= quint64(1) << (*slot % 64);
+            setBit(bits, *slot);
     }
     return bits;
 }
@@ -103,7 +318,7 @@ QList<qint32> FeatureIndex::glyphsShowing(qint32 feature) const
 
 QList<qint32> FeatureIndex::glyphsShowingAll(const QList<QList<qint32>> &items) const
 {
-    const std::size_t words = (m_glyphOfSlot.size() + 63) / 64;
+    const std::size_t words = this->words();
     Bits all(words, ~quint64(0));
     for (const QList<qint32> &item : items) {
         Bits any(words, 0);
@@ -112,7 +327,7 @@ QList<qint32> FeatureIndex::glyphsShowingAll(const QList<QList<qint32>> &items) 
             if (bits == m_bitsOfFeature.constEnd())
                 continue;
             for (std::size_t w = 0; w < words; ++w)
-                any[w] |= (*bits)[w];
+                any[w] |= wordOf(*bits, w);
         }
         for (std::size_t w = 0; w < words; ++w)
             all[w] &= any[w];
@@ -124,9 +339,8 @@ QList<qint32> FeatureIndex::glyphsShowingAll(const QList<QList<qint32>> &items) 
         for (const qint32 feature : item) {
             for (const qint32 glyph : m_glyphsOfFeature.value(feature)) {
                 const int slot = m_slotOfGlyph.value(glyph);
-                const quint64 bit = quint64(1) << (slot % 64);
-                if ((all[std::size_t(slot) / 64] & bit) && !(listed[std::size_t(slot) / 64] & bit)) {
-                    listed[std::size_t(slot) / 64] |= bit;
+                if (hasBit(all, slot) && !hasBit(listed, slot)) {
+                    setBit(listed, slot);
                     glyphs.append(glyph);
                 }
             }
@@ -145,11 +359,10 @@ QList<FeatureFrequency> FeatureIndex::frequencies(const QList<qint32> &glyphs) c
             continue;
         qint32 rep = 0;
         for (std::size_t w = 0; w < among.size(); ++w)
-            rep += std::popcount((*bits)[w] & among[w]);
+            rep += std::popcount(wordOf(*bits, w) & among[w]);
         if (rep > 0)
             rows.append({feature.text, feature.number, rep});
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const FeatureFrequency &a, const FeatureFrequency &b) { return a.rep < b.rep; });
+    sortRarestFirst(rows);
     return rows;
 }

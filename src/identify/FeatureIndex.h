@@ -1,45 +1,71 @@
 #pragma once
 
+#include "FeatureCounts.h"
 #include "Identification.h"
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 
+#include <memory>
 #include <vector>
 
 class TDM1;
 
 // The glyphs that show each feature of one feature set, read from t_distinction in one pass and kept for
 // as long as the dictionary is unchanged. Every count of an identification is taken over these sets.
-class FeatureIndex
+class FeatureIndex : public FeatureCounts
 {
 public:
-    // The index of the set, read anew when anything in the dictionary changed since it was last read.
+    // The index of the set, read anew on this thread when anything in the dictionary changed since it was
+    // last read.
     static const FeatureIndex &of(TDM1 &dm, qint32 featureSet);
+    // The index of the set when it has been read and nothing in the dictionary changed since; null
+    // otherwise.
+    static std::shared_ptr<const FeatureIndex> ready(TDM1 &dm, qint32 featureSet);
 
+    // No distinctions yet.
+    explicit FeatureIndex(const QList<FeatureRow> &features);
     // Builds the index from distinctions of the set in stored order and the set's features.
     FeatureIndex(const QList<Occurrence> &distinctions, const QList<FeatureRow> &features);
 
-    // The set's features in the stored order of t_attributes.
-    const QList<FeatureRow> &features() const { return m_features; }
+    // The next distinction of the set in stored order.
+    void add(qint32 glyph, qint32 feature);
+    // The glyph's distinctions replaced by one of each feature, stored in that order after every other row.
+    void replaceGlyphFeatures(qint32 glyph, const QList<qint32> &features);
+
+    const QList<FeatureRow> &features() const override { return m_features; }
     // The glyphs that show the feature, in the stored order of t_distinction.
     QList<qint32> glyphsShowing(qint32 feature) const;
-
-    // The glyphs that show every item, in the order of their first occurrence when the items' features
-    // are read in turn; an item is shown by a glyph that shows any of its features. No items: none.
-    QList<qint32> glyphsShowingAll(const QList<QList<qint32>> &items) const;
-
-    // For each feature of the set that at least one of the glyphs shows, how many of them show it: the
-    // rarest first, equal counts in the stored order of the features.
-    QList<FeatureFrequency> frequencies(const QList<qint32> &glyphs) const;
+    QList<qint32> glyphsShowingAll(const QList<QList<qint32>> &items) const override;
+    QList<FeatureFrequency> frequencies(const QList<qint32> &glyphs) const override;
 
 private:
+    // One bit per slot of a glyph; words past the end of a shorter vector are zero.
     using Bits = std::vector<quint64>;
     Bits bitsOf(const QList<qint32> &glyphs) const;
+    std::size_t words() const { return (m_glyphOfSlot.size() + 63) / 64; }
 
     QList<FeatureRow> m_features;
     QHash<qint32, int> m_slotOfGlyph;
     QList<qint32> m_glyphOfSlot;
     QHash<qint32, QList<qint32>> m_glyphsOfFeature;
     QHash<qint32, Bits> m_bitsOfFeature;
+};
+
+// The reading of a set's feature index in the background, for one opening of the dictionary: on a thread of
+// its own, with a connection of its own, handed to the data module's cache once read unless the dictionary
+// changed meanwhile, and read again then. Our own writes interrupt it and it starts again after them.
+class FeatureIndexBuild : public QObject
+{
+    Q_OBJECT
+public:
+    // Starts reading the index of the set unless it is ready or being read; the build of this opening.
+    static FeatureIndexBuild &prepare(TDM1 &dm, qint32 featureSet);
+
+    // Whether an index is being read, or is to be read again.
+    virtual bool preparing() const = 0;
+
+signals:
+    void preparingChanged(bool preparing);
 };

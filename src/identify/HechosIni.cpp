@@ -3,6 +3,7 @@
 #include "Busqueda.h"
 #include "Dialogs.h"
 #include "Dm.h"
+#include "FeatureCounts.h"
 #include "FeatureIndex.h"
 #include "Guard.h"
 #include "Identification.h"
@@ -51,6 +52,8 @@ void THechos_Ini::FormShow()
         showMessage(IdentifyMessages::SetNotLocated);
         return;
     }
+    // Read while the user checks the facts, unless it is ready.
+    FeatureIndexBuild::prepare(*DM1, found->id);
     for (const FeatureRow &feature : DM1->featuresOfSet(found->id)) {
         auto *item = new QListWidgetItem(feature.text, CheckHec);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -78,17 +81,17 @@ void THechos_Ini::BitBtn1Click()
     QList<qint32> candidates;
     {
         const Dialogs::WaitCursor wait = dialogs().wait();
-        const FeatureIndex &index = FeatureIndex::of(*DM1, set);
-        const QList<qint32> numbers = Identify::matchFeatureNumbers(index.features(), checked);
+        const std::shared_ptr<const FeatureCounts> counts = Identify::featureCounts(*DM1, set);
+        const QList<qint32> numbers = Identify::matchFeatureNumbers(counts->features(), checked);
         // One item per checked text; a text left unmatched is shown by no glyph.
         QList<QList<qint32>> items;
         for (qsizetype i = 0; i < checked.size(); ++i)
             items.append(i < numbers.size() ? QList<qint32>{numbers.at(i)} : QList<qint32>{});
-        candidates = index.glyphsShowingAll(items);
+        candidates = counts->glyphsShowingAll(items);
         if (!candidates.isEmpty()) {
             Edit1->setText(Identify::idList(candidates));
             Edit2->setText(QString::number(set));
-            Identify::openFeatureFrequency(*DM1, index.frequencies(candidates), set);
+            Identify::openFeatureFrequency(*DM1, counts->frequencies(candidates), set);
         }
     }
     if (candidates.isEmpty()) {

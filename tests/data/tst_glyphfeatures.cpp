@@ -64,6 +64,26 @@ int rowCount(TestDictionary &d)
     return d.scalar(QStringLiteral("SELECT count(*) FROM t_distinction")).toInt();
 }
 
+// Records what a store tells the kept data.
+struct Told : DerivedData
+{
+    struct Call
+    {
+        qint32 glyph;
+        qint32 set;
+        QList<qint32> features;
+        DictionaryState before;
+        DictionaryState after;
+    };
+    bool glyphFeaturesReplaced(qint32 glyph, qint32 featureSet, const QList<qint32> &features,
+                               const DictionaryState &before, const DictionaryState &after) override
+    {
+        calls.append({glyph, featureSet, features, before, after});
+        return true;
+    }
+    QList<Call> calls;
+};
+
 struct OpenModule
 {
     explicit OpenModule(const QString &folder) : dm(folder)
@@ -87,6 +107,9 @@ private slots:
     void failedReplaceWritesNothing_data();
     void failedReplaceWritesNothing();
     void glyphListDoesNotMove();
+    void storeTellsWhatIsKept_data();
+    void storeTellsWhatIsKept();
+    void failedStoreTellsNothing();
     void twoProgramsOnOneFolder();
     void tableAgreesWithTheFileAfterAnotherProgramsStore();
 };
@@ -241,6 +264,67 @@ void TestGlyphFeatures::glyphListDoesNotMove()
     QCOMPARE(events, QStringList{});
     QCOMPARE(m.dm.QueryDM.recNo(), 2);
     QCOMPARE(storedRows(dict, 8, 1), QStringLiteral("1"));
+}
+
+void TestGlyphFeatures::storeTellsWhatIsKept_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<qint32>>("told"); // the features written, in their stored order
+    QTest::newRow("in the order named") << QStringList{"Bar", "Hand", "Dots"} << QList<qint32>{2, 3, 1};
+    QTest::newRow("a name given twice, once") << QStringList{"Bar", "Dots", "Bar"} << QList<qint32>{2, 1};
+    QTest::newRow("of two with one text, the first") << QStringList{"Twin", "Tall"} << QList<qint32>{4};
+    QTest::newRow("none left") << QStringList{} << QList<qint32>{};
+}
+
+void TestGlyphFeatures::storeTellsWhatIsKept()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QList<qint32>, told);
+    TestDictionary dict;
+    featuresDictionary(dict);
+    OpenModule m(dict.folder());
+    auto kept = std::make_unique<Told>();
+    Told *const data = kept.get();
+    m.dm.featureIndexCache.keep(std::move(kept));
+    const DictionaryState start = m.dm.featureIndexCache.state();
+    dict.distinction(9, 1, 1); // another program, before the store
+    m.dm.replaceGlyphFeatures(7, 1, names);
+
+    QCOMPARE(data->calls.size(), 1);
+    const Told::Call &call = data->calls.first();
+    QCOMPARE(call.glyph, 7);
+    QCOMPARE(call.set, 1);
+    QCOMPARE(call.features, told);
+    QStringList stored;
+    for (const qint32 feature : told)
+        stored.append(QString::number(feature));
+    QCOMPARE(storedRows(dict, 7, 1), stored.join(QLatin1Char(','))); // what was told is what was stored
+    // Before: the other program's commit seen, none of our rows changed yet; after: our two deleted rows
+    // and the rows written.
+    QCOMPARE(call.before.ownChanges, start.ownChanges);
+    QVERIFY(call.before.othersCommits != start.othersCommits);
+    QCOMPARE(call.after.ownChanges, start.ownChanges + 2 + told.size());
+    QCOMPARE(call.after.othersCommits, call.before.othersCommits);
+    QCOMPARE(m.dm.featureIndexCache.state(), call.after);
+}
+
+void TestGlyphFeatures::failedStoreTellsNothing()
+{
+    TestDictionary dict;
+    featuresDictionary(dict);
+    dict.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON t_distinction WHEN NEW.Id_attribute = 3 "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    OpenModule m(dict.folder());
+    auto kept = std::make_unique<Told>();
+    Told *const data = kept.get();
+    m.dm.featureIndexCache.keep(std::move(kept));
+    QVERIFY(!errorOf([&] {
+                 m.dm.replaceGlyphFeatures(7, 1, {QStringLiteral("Bar"), QStringLiteral("Hand")});
+             }).isNull());
+    QCOMPARE(data->calls.size(), 0);
+    m.dm.replaceGlyphFeatures(8, 1, {QStringLiteral("Dots")});
+    QCOMPARE(data->calls.size(), 1);
+    QCOMPARE(data->calls.first().features, QList<qint32>{1});
 }
 
 QTEST_GUILESS_MAIN(TestGlyphFeatures)

@@ -1,17 +1,30 @@
 #include "DatabaseError.h"
 #include "Dm.h"
+#include "FeatureCounts.h"
 #include "FeatureIndex.h"
 #include "Identification.h"
 #include "StorageMessages.h"
 #include "TestDictionary.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
 using Occurrences = QList<Occurrence>;
 using Items = QList<QList<qint32>>;
 using Ids = QList<qint32>;
+
+// A store of a glyph's features: glyph, set, the names.
+struct Store
+{
+    qint32 glyph;
+    qint32 set;
+    QStringList names;
+};
+using Stores = QList<Store>;
+Q_DECLARE_METATYPE(Stores)
 
 Q_DECLARE_METATYPE(Occurrences)
 Q_DECLARE_METATYPE(Items)
@@ -33,6 +46,70 @@ void oneFeature(TestDictionary &d)
     d.featureSet(1, "One");
     d.feature(1, 1, "A");
     d.distinction(4, 1, 1);
+}
+
+QString frequencyText(const QList<FeatureFrequency> &rows)
+{
+    QStringList found;
+    for (const FeatureFrequency &row : rows)
+        found.append(QStringLiteral("%1:%2=%3").arg(row.text).arg(row.number).arg(row.rep));
+    return found.join(' ');
+}
+
+// Per feature of the set, its glyphs in the stored order of t_distinction, and the count of each feature
+// over every glyph of the set, ordered as the frequency result orders them: as queries find them in the
+// file, and as the index holds them.
+QStringList byQueries(TestDictionary &d, qint32 set)
+{
+    QStringList lines;
+    const QString features = d.scalar("SELECT group_concat(Id_attribute) FROM (SELECT Id_attribute FROM "
+                                      "t_attributes WHERE Id_usuario = ? ORDER BY rowid)",
+                                      {set})
+                                 .toString();
+    for (const QString &feature : features.split(',', Qt::SkipEmptyParts))
+        lines.append(feature + ": " +
+                     d.scalar("SELECT coalesce(group_concat(Id_glifo), '') FROM (SELECT Id_glifo FROM "
+                              "t_distinction WHERE Id_usuario = ? AND Id_attribute = ? ORDER BY rowid)",
+                              {set, feature.toInt()})
+                         .toString());
+    lines.append(
+        d.scalar("SELECT coalesce(group_concat(Attribute || ':' || Id_attribute || '=' || n, ' '), '') "
+                 "FROM (SELECT a.Attribute, a.Id_attribute, count(*) AS n FROM t_distinction d JOIN "
+                 "t_attributes a ON a.Id_usuario = d.Id_usuario AND a.Id_attribute = d.Id_attribute "
+                 "WHERE d.Id_usuario = ? GROUP BY a.Id_attribute ORDER BY n, a.rowid)",
+                 {set})
+            .toString());
+    return lines;
+}
+
+QStringList indexed(TestDictionary &d, const FeatureIndex &index, qint32 set)
+{
+    QStringList lines;
+    for (const FeatureRow &feature : index.features()) {
+        QStringList glyphs;
+        for (const qint32 glyph : index.glyphsShowing(feature.number))
+            glyphs.append(QString::number(glyph));
+        lines.append(QString::number(feature.number) + ": " + glyphs.join(','));
+    }
+    const QString all =
+        d.scalar("SELECT group_concat(DISTINCT Id_glifo) FROM t_distinction WHERE Id_usuario = ?", {set})
+            .toString();
+    const std::optional<Ids> glyphs = Identify::parseIdList(all);
+    lines.append(frequencyText(index.frequencies(glyphs.value_or(Ids{}))));
+    return lines;
+}
+
+// Set 1 "Default Feature Set" with F1 to F10; glyphs 1 to 30000 each show the features f where g + f is
+// not a multiple of 3: about 200,000 distinctions, enough for a read in the background to be under way.
+void manyDistinctions(TestDictionary &d)
+{
+    d.featureSet(1, "Default Feature Set");
+    for (int f = 1; f <= 10; ++f)
+        d.feature(1, f, "F" + QString::number(f));
+    d.exec("WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g WHERE i < 30000), "
+           "f(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM f WHERE j < 10) "
+           "INSERT INTO t_distinction (Id_glifo, Id_usuario, Id_attribute) SELECT i, 1, j FROM g, f "
+           "WHERE (i + j) % 3 != 0");
 }
 
 } // namespace
@@ -70,6 +147,15 @@ private slots:
     void narrowingKeepsFeaturesOfTheSetThatExist();
     void listingOrders_data();
     void listingOrders();
+
+    void queriesAnswerAsTheIndex_data();
+    void queriesAnswerAsTheIndex();
+    void ourStoresKeepTheIndexCurrent_data();
+    void ourStoresKeepTheIndexCurrent();
+    void anotherProgramsCommitIsReadAgainInTheBackground();
+    void closingWhileTheIndexIsReadInTheBackground_data();
+    void closingWhileTheIndexIsReadInTheBackground();
+    void storeWhileTheIndexIsReadInTheBackground();
 };
 
 void TestIdentification::factsText_data()
@@ -490,6 +576,202 @@ void TestIdentification::listingOrders()
     QCOMPARE(numbers, expected);
     if (order == 1)
         QCOMPARE(translations, (QStringList{"apple", "moon", "sun"}));
+}
+
+void TestIdentification::queriesAnswerAsTheIndex_data()
+{
+    QTest::addColumn<QList<FeatureRow>>("features"); // of set 1, in stored order
+    QTest::addColumn<Occurrences>("distinctions");   // of set 1, in stored order: glyph, feature
+    QTest::addColumn<Items>("items");
+    QTest::addColumn<Ids>("expected");
+    QTest::addColumn<Ids>("counted"); // the glyphs whose features are counted
+    const QList<FeatureRow> abc = {{1, "A"}, {2, "B"}, {3, "C"}};
+    QTest::newRow("order of first occurrence, not of glyph numbers")
+        << abc << Occurrences{{5, 1}, {3, 1}, {9, 1}, {9, 2}, {3, 2}} << Items{{1}, {2}} << Ids{3, 9}
+        << Ids{3, 9};
+    QTest::newRow("the first item's feature leads, whatever the stored order")
+        << abc << Occurrences{{4, 2}, {7, 2}, {7, 1}, {4, 1}} << Items{{1}, {2}} << Ids{7, 4} << Ids{4, 7};
+    const QList<FeatureRow> twins = {{1, "Dot"}, {2, "Bar"}, {3, "Dot"}};
+    QTest::newRow("equal texts: an item of two features")
+        << twins << Occurrences{{2, 1}, {3, 1}, {1, 3}, {3, 3}} << Items{{1, 3}} << Ids{2, 3, 1}
+        << Ids{2, 3, 1};
+    QTest::newRow("equal texts: the later feature read second")
+        << twins << Occurrences{{1, 3}, {2, 1}} << Items{{1, 3}} << Ids{2, 1} << Ids{1, 2};
+    QTest::newRow("equal texts twice and another item")
+        << twins << Occurrences{{3, 3}, {1, 3}, {3, 1}, {1, 2}, {3, 2}, {2, 1}} << Items{{1, 3}, {1, 3}, {2}}
+        << Ids{3, 1} << Ids{3, 1, 2};
+    QTest::newRow("as many features as items, one item of two")
+        << abc << Occurrences{{3, 1}, {4, 1}, {4, 2}, {5, 2}} << Items{{1, 2}, {1}} << Ids{3, 4} << Ids{3, 4};
+    QTest::newRow("glyphs without features are counted as nothing")
+        << abc << Occurrences{{0, 1}, {8, 1}, {0, 2}} << Items{{1}} << Ids{0, 8} << Ids{0, 8, 40, 41};
+    QTest::newRow("a feature nobody shows")
+        << abc << Occurrences{{7, 1}, {8, 1}} << Items{{1}, {3}} << Ids{} << Ids{7, 8};
+    QTest::newRow("an item that names no feature")
+        << abc << Occurrences{{7, 1}} << Items{{1}, {}} << Ids{} << Ids{7};
+    QTest::newRow("no items") << abc << Occurrences{{7, 1}} << Items{} << Ids{} << Ids{};
+    // Rarest first, ties in the stored order of the features (D, B, A, C); feature 9 is no feature of the
+    // set and is never counted.
+    QTest::newRow("ties in the stored order of the features")
+        << QList<FeatureRow>{{4, "D"}, {2, "B"}, {1, "A"}, {3, "C"}}
+        << Occurrences{{5, 1}, {6, 3}, {5, 2}, {6, 1}, {5, 4}, {7, 9}, {6, 9}, {5, 3}} << Items{{1}, {3}}
+        << Ids{5, 6} << Ids{5, 6, 5};
+}
+
+void TestIdentification::queriesAnswerAsTheIndex()
+{
+    QFETCH(QList<FeatureRow>, features);
+    QFETCH(Occurrences, distinctions);
+    QFETCH(Items, items);
+    QFETCH(Ids, expected);
+    QFETCH(Ids, counted);
+    TestDictionary d;
+    d.featureSet(1, "One").featureSet(2, "Two");
+    for (const FeatureRow &feature : features)
+        d.feature(1, feature.number, feature.text);
+    d.feature(2, 1, "A");
+    QSet<qint32> glyphs;
+    for (const Occurrence &row : distinctions) {
+        d.distinction(row.glyph, 1, row.feature);
+        if (!glyphs.contains(row.glyph))
+            d.distinction(row.glyph, 2, 1); // another set's rows are never counted
+        glyphs.insert(row.glyph);
+    }
+    TDM1 dm(d.folder());
+    const SqlFeatureCounts queries(dm, 1);
+    const FeatureIndex &index = FeatureIndex::of(dm, 1);
+
+    QCOMPARE(textsOf(queries.features()), textsOf(index.features()));
+    QCOMPARE(queries.glyphsShowingAll(items), expected);
+    QCOMPARE(index.glyphsShowingAll(items), expected);
+    const QString frequencies = frequencyText(index.frequencies(counted));
+    QCOMPARE(frequencyText(queries.frequencies(counted)), frequencies);
+    // The same counts as grouping the glyphs' distinctions by feature.
+    if (!counted.isEmpty())
+        QCOMPARE(
+            frequencies,
+            d.scalar("SELECT coalesce(group_concat(Attribute || ':' || Id_attribute || '=' || n, ' '), '') "
+                     "FROM (SELECT a.Attribute, a.Id_attribute, count(*) AS n FROM t_distinction d JOIN "
+                     "t_attributes a ON a.Id_usuario = d.Id_usuario AND a.Id_attribute = d.Id_attribute "
+                     "WHERE d.Id_usuario = 1 AND d.Id_glifo IN (" +
+                     Identify::idList(counted) + ") GROUP BY a.Id_attribute ORDER BY n, a.rowid)")
+                .toString());
+}
+
+void TestIdentification::ourStoresKeepTheIndexCurrent_data()
+{
+    QTest::addColumn<Stores>("stores");
+    QTest::newRow("a glyph's features in another order") << Stores{{1, 1, {"C", "A"}}};
+    QTest::newRow("a glyph that showed nothing") << Stores{{9, 1, {"B", "Twin"}}};
+    QTest::newRow("every feature of a glyph taken away") << Stores{{2, 1, {}}};
+    QTest::newRow("one glyph twice, then another")
+        << Stores{{1, 1, {"B"}}, {1, 1, {"A", "B"}}, {3, 1, {"A"}}};
+    QTest::newRow("a store of another set") << Stores{{1, 2, {"X"}}, {2, 1, {"C"}}};
+    // Past 64 glyphs the bits of a glyph take a word of their own.
+    Stores many;
+    for (qint32 glyph = 10; glyph < 80; ++glyph)
+        many.append({glyph, 1, {glyph % 2 ? "A" : "C", "Twin"}});
+    QTest::newRow("new glyphs past one word of bits") << many;
+}
+
+void TestIdentification::ourStoresKeepTheIndexCurrent()
+{
+    QFETCH(Stores, stores);
+    TestDictionary d;
+    d.featureSet(1, "One").featureSet(2, "Two");
+    d.feature(1, 1, "A").feature(1, 3, "C").feature(1, 2, "B").feature(1, 4, "Twin").feature(1, 5, "Twin");
+    d.feature(2, 1, "X");
+    d.distinction(1, 1, 1).distinction(2, 1, 3).distinction(1, 1, 2).distinction(3, 1, 5).distinction(2, 1,
+                                                                                                      1);
+    d.distinction(2, 2, 1);
+    TDM1 dm(d.folder());
+    dm.TBL_ATTRIBUTES.open();
+    dm.TBL_DISTINCTION.open();
+    QCOMPARE(indexed(d, FeatureIndex::of(dm, 1), 1), byQueries(d, 1));
+
+    for (const Store &store : stores)
+        dm.replaceGlyphFeatures(store.glyph, store.set, store.names);
+    // Kept current by the stores themselves: ready without being read again.
+    const std::shared_ptr<const FeatureIndex> index = FeatureIndex::ready(dm, 1);
+    QVERIFY(index);
+    QCOMPARE(indexed(d, *index, 1), byQueries(d, 1));
+}
+
+void TestIdentification::anotherProgramsCommitIsReadAgainInTheBackground()
+{
+    TestDictionary d;
+    d.featureSet(1, "One").feature(1, 1, "A").feature(1, 2, "B");
+    d.distinction(4, 1, 1).distinction(4, 1, 2).distinction(5, 1, 1);
+    TDM1 dm(d.folder());
+    FeatureIndexBuild &build = FeatureIndexBuild::prepare(dm, 1);
+    QVERIFY(build.preparing());
+    QVERIFY(!FeatureIndex::ready(dm, 1));
+    QTRY_VERIFY(!build.preparing());
+    QVERIFY(FeatureIndex::ready(dm, 1));
+
+    d.distinction(6, 1, 2).distinction(6, 1, 1); // another program
+    QVERIFY(!FeatureIndex::ready(dm, 1));
+    // Meanwhile the queries answer, with what the other program stored.
+    const std::shared_ptr<const FeatureCounts> meanwhile = Identify::featureCounts(dm, 1);
+    QVERIFY(dynamic_cast<const SqlFeatureCounts *>(meanwhile.get()));
+    QCOMPARE(meanwhile->glyphsShowingAll({{1}, {2}}), (Ids{4, 6}));
+    QVERIFY(build.preparing());
+    QTRY_VERIFY(!build.preparing());
+    const std::shared_ptr<const FeatureIndex> index = FeatureIndex::ready(dm, 1);
+    QVERIFY(index);
+    QCOMPARE(Identify::featureCounts(dm, 1), std::shared_ptr<const FeatureCounts>(index));
+    QCOMPARE(indexed(d, *index, 1), byQueries(d, 1));
+}
+
+void TestIdentification::closingWhileTheIndexIsReadInTheBackground_data()
+{
+    QTest::addColumn<bool>("moduleGoes");
+    QTest::newRow("the data module goes") << true;
+    QTest::newRow("its connection closes") << false;
+}
+
+void TestIdentification::closingWhileTheIndexIsReadInTheBackground()
+{
+    QFETCH(bool, moduleGoes);
+    TestDictionary d;
+    manyDistinctions(d);
+    auto dm = std::make_unique<TDM1>(d.folder());
+    const QPointer<FeatureIndexBuild> build = &FeatureIndexBuild::prepare(*dm, 1);
+    QVERIFY(build->preparing());
+    if (moduleGoes) {
+        dm.reset();
+        QVERIFY(build.isNull());
+    } else {
+        dm->DTB_DICCIONARIO.close();
+        QTRY_VERIFY(!build->preparing());
+    }
+    // Nobody reads the file any more: another program's write goes through without waiting.
+    d.exec("PRAGMA busy_timeout = 0");
+    d.distinction(30001, 1, 1);
+    if (!moduleGoes) {
+        QVERIFY(!FeatureIndex::ready(*dm, 1));
+        QCOMPARE(FeatureIndex::of(*dm, 1).glyphsShowing(1).last(), 30001);
+    }
+}
+
+void TestIdentification::storeWhileTheIndexIsReadInTheBackground()
+{
+    TestDictionary d;
+    manyDistinctions(d);
+    TDM1 dm(d.folder());
+    dm.TBL_ATTRIBUTES.open();
+    dm.TBL_DISTINCTION.open();
+    // A read still holding its lock would make the store fail at once instead of waiting.
+    dm.DTB_DICCIONARIO.exec("PRAGMA busy_timeout = 0");
+    FeatureIndexBuild &build = FeatureIndexBuild::prepare(dm, 1);
+    QVERIFY(build.preparing());
+    dm.replaceGlyphFeatures(2, 1, {"F2", "F10"});
+    QVERIFY(build.preparing()); // read again after the store
+    QTRY_VERIFY_WITH_TIMEOUT(!build.preparing(), 20000);
+    const std::shared_ptr<const FeatureIndex> index = FeatureIndex::ready(dm, 1);
+    QVERIFY(index);
+    QCOMPARE(index->glyphsShowing(10).last(), 2);
+    QVERIFY(!index->glyphsShowing(3).contains(2));
+    QCOMPARE(indexed(d, *index, 1), byQueries(d, 1));
 }
 
 QTEST_GUILESS_MAIN(TestIdentification)
