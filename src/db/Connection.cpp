@@ -99,7 +99,8 @@ void Connection::open()
 
 void Connection::close()
 {
-    m_closing = true; // temporary tables go with the connection
+    interruptBackgroundReads(); // nothing goes on reading a dictionary that is closing
+    m_closing = true;           // temporary tables go with the connection
     for (Dataset *dataset : std::as_const(m_datasets)) {
         try {
             dataset->close();
