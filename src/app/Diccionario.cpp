@@ -310,6 +310,7 @@ void TFR_principal::RG_LANGUAGEClick()
         return;
     for (int row = 0; row < int(languageRows().size()); ++row)
         applyLanguageRow(row, chosen);
+    findChild<FeatureIndexStatus *>()->showLanguage();
 }
 
 void TFR_principal::applyLanguageRow(int row, Language chosen)

@@ -27,7 +27,11 @@ void FeatureIndexStatus::prepare(TDM1 &dm, qint32 featureSet)
 
 void FeatureIndexStatus::showPreparing(bool preparing)
 {
-    if (preparing)
-        setText(IdentifyMessages::PreparingFeatures.text(messageLanguage()));
+    showLanguage();
     setVisible(preparing);
+}
+
+void FeatureIndexStatus::showLanguage()
+{
+    setText(IdentifyMessages::PreparingFeatures.text(messageLanguage()));
 }

@@ -16,6 +16,8 @@ public:
 
     // Starts preparing the index of the set and follows it.
     void prepare(TDM1 &dm, qint32 featureSet);
+    // Shows its text in the interface language of the moment.
+    void showLanguage();
 
 private:
     void showPreparing(bool preparing);

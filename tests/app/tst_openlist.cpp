@@ -94,7 +94,9 @@ void TestOpenList::anotherProgramStoresWhileTheListIsShown()
             w.DBNavigator2->findChild<QToolButton *>(QStringLiteral("Next"))->click();
         QCOMPARE(p.dm().Query_General.recNo(), 41);
     }
-    QTest::qWait(0);
+    // The rows past the first ones are copied in the background, under a read lock of its own, and the
+    // note beside the list says so; once they are counted the file is free.
+    QTRY_VERIFY(!p.dm().QueryDM.rowsPending() && !p.dm().Query_General.rowsPending());
 
     QCOMPARE(otherProgramStores(dict.file()), SQLITE_OK);
     QCOMPARE(dict.distinctionsOf(50, 1), QList<qint32>{7});

@@ -111,6 +111,8 @@ private slots:
     void clearAfterAnIdentification();
     void clearWithoutAnIdentificationOnlyRebuilds();
     void rendersBothWindowsOnTheDemo();
+    void preparingTheFeaturesIsShown_data();
+    void preparingTheFeaturesIsShown();
 };
 
 void TestIdentifyWindows::formsCarryTheirNames()
@@ -758,6 +760,39 @@ void TestIdentifyWindows::rendersBothWindowsOnTheDemo()
         QVERIFY(p.w.grab().save(out.filePath(language == 0 ? "identified-en.png" : "identified-es.png")));
     }
     QCOMPARE(p.dialogs.errors().size(), 0);
+}
+
+void TestIdentifyWindows::preparingTheFeaturesIsShown_data()
+{
+    QTest::addColumn<bool>("spanishBefore");    // Spanish chosen before the set is
+    QTest::addColumn<bool>("spanishMeanwhile"); // or while its features are read
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English") << false << false << QStringLiteral("preparing the features...");
+    QTest::newRow("Spanish before") << true << false << QStringLiteral("preparando los rasgos...");
+    QTest::newRow("Spanish meanwhile") << false << true << QStringLiteral("preparando los rasgos...");
+}
+
+void TestIdentifyWindows::preparingTheFeaturesIsShown()
+{
+    QFETCH(bool, spanishBefore);
+    QFETCH(bool, spanishMeanwhile);
+    QFETCH(QString, text);
+    TestDictionary d;
+    identificationDictionary(d);
+    Program p(d.folder());
+    auto *status = p.w.findChild<QLabel *>(QStringLiteral("featureIndexStatus"));
+    QVERIFY(status);
+    p.w.PageControl2->setCurrentIndex(2);
+    QTRY_VERIFY(!status->isVisible()); // the default set's features are read
+    if (spanishBefore)
+        p.setLanguage(Language::Spanish);
+    QVERIFY(p.pick(QStringLiteral("Twins"))); // another set: its features are read in the background
+    QVERIFY(status->isVisible());
+    if (spanishMeanwhile)
+        p.setLanguage(Language::Spanish);
+    QCOMPARE(status->text(), text);
+    QVERIFY(!status->accessibleName().isEmpty());
+    QTRY_VERIFY(!status->isVisible());
 }
 
 QTEST_MAIN(TestIdentifyWindows)
