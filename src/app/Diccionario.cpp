@@ -14,6 +14,7 @@
 #include "GlyphList.h"
 #include "Guard.h"
 #include "HechosIni.h"
+#include "Identification.h"
 #include "Informacion.h"
 #include "LanguageTable.h"
 #include "Messages.h"
@@ -115,6 +116,12 @@ void TFR_principal::linkDataModule(TDM1 &dm)
     dm.onGlyphListBeforeScroll = [this] { glyphListBeforeScroll(); };
     dm.onGlyphListAfterScroll = [this] { glyphListAfterScroll(); };
     TabSheet5Layout->addWidget(new FeatureIndexStatus(TabSheet5), 1, 2); // beside Initial facts
+    // Under the identification's text: how many glyphs it listed.
+    m_listedLine = new QLabel(TabSheet5);
+    m_listedLine->setObjectName(QStringLiteral("identificationListed"));
+    m_listedLine->setAccessibleName(QStringLiteral("Glyphs the identification listed"));
+    m_listedLine->setTextFormat(Qt::PlainText);
+    TabSheet5Layout->addWidget(m_listedLine, 3, 0, 1, 3);
 }
 
 // The controls come from Diccionario.ui; what it cannot hold is set here: the stock icons, no completer
@@ -311,6 +318,8 @@ void TFR_principal::RG_LANGUAGEClick()
     for (int row = 0; row < int(languageRows().size()); ++row)
         applyLanguageRow(row, chosen);
     findChild<FeatureIndexStatus *>()->showLanguage();
+    if (m_listed)
+        m_listedLine->setText(Identify::listedText(*m_listed, chosen));
 }
 
 void TFR_principal::applyLanguageRow(int row, Language chosen)
@@ -508,6 +517,8 @@ void TFR_principal::BitBtn5Click()
 void TFR_principal::BitBtn6Click()
 {
     RichEdit1->clear();
+    m_listed.reset();
+    m_listedLine->clear();
     BTN_SEARCHClick(nullptr);
 }
 
@@ -532,4 +543,15 @@ GlyphOrder TFR_principal::identificationOrder() const
 void TFR_principal::showIdentificationText(const QString &text)
 {
     RichEdit1->setPlainText(text);
+}
+
+void TFR_principal::showIdentificationListed(int glyphs)
+{
+    m_listed = glyphs;
+    m_listedLine->setText(Identify::listedText(glyphs, language()));
+}
+
+void TFR_principal::showGlyphDetail(qint32 glyph)
+{
+    FR_INFORMATION->showGlyph(glyph, glyphOrder());
 }

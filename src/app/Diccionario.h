@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "Dialogs.h"
 #include "FeatureSetHost.h"
 #include "IdentificationHost.h"
@@ -63,6 +65,8 @@ public:
     QString identificationSetName() const override;
     GlyphOrder identificationOrder() const override;
     void showIdentificationText(const QString &text) override;
+    void showIdentificationListed(int glyphs) override;
+    void showGlyphDetail(qint32 glyph) override;
 
 signals:
     // The start sequence of the first showing has run to its end, or to an error that ended it.
@@ -90,6 +94,8 @@ private:
     bool m_cb1EditingEnds = false;
     // Set while a quick search waits for the glyph list to be copied, which it then searches.
     bool m_quickSearchWaiting = false;
+    QLabel *m_listedLine = nullptr;
+    std::optional<int> m_listed; // glyphs the last identification listed, until Clear
 };
 
 extern TFR_principal *FR_principal;

@@ -1,22 +1,48 @@
 #include "Busqueda.h"
 
+#include "CandidatePictures.h"
 #include "DatabaseError.h"
 #include "Dialogs.h"
 #include "Dm.h"
-#include "FeatureIndex.h"
 #include "Guard.h"
+#include "GuideWidgets.h"
 #include "HechosIni.h"
 #include "Identification.h"
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
 #include "StockIcon.h"
+#include "UserSettings.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 TFRM_Busqueda *FRM_Busqueda = nullptr;
 
 namespace {
+
+const QString kOrderSetting = QStringLiteral("identification/featureOrder");
+const QString kStripSetting = QStringLiteral("identification/showGlyphs");
+
+// Each offered item's place in the frequency result, and how many of the glyphs remaining show it.
+constexpr int RankRole = Qt::UserRole + 1;
+constexpr int CountRole = Qt::UserRole + 2;
+
+inline constexpr Message RarestFirstText{"", "Rarest first", "", "Los más raros primero"};
+inline constexpr Message MostInformativeText{"", "Most informative first", "",
+                                             "Los más informativos primero"};
+inline constexpr Message OrderText{"", "&Order:", "", "&Orden:"};
+inline constexpr Message ShowGlyphsText{"", "Show glyphs", "", "Mostrar glifos"};
+inline constexpr Message AndMoreText{"", "and %1 more", "", "y %1 más"};
+inline constexpr Message PreparingPicturesText{"", "preparing the pictures...", "",
+                                               "preparando las imágenes..."};
 
 QList<qint32> idsOf(const QLineEdit *edit)
 {
@@ -34,49 +60,320 @@ qint32 idOf(const QLineEdit *edit)
     return ids->first();
 }
 
+// What an item carries, moved as one when the items are put in another order.
+struct ItemContent
+{
+    QString text;
+    Qt::CheckState state = Qt::Unchecked;
+    int rank = 0;
+    int count = 0;
+    QString countText;
+
+    static ItemContent of(const QListWidgetItem *item)
+    {
+        return {item->text(), item->checkState(), item->data(RankRole).toInt(), item->data(CountRole).toInt(),
+                item->data(Qt::AccessibleDescriptionRole).toString()};
+    }
+    void into(QListWidgetItem *item) const
+    {
+        item->setText(text);
+        item->setCheckState(state);
+        item->setData(RankRole, rank);
+        item->setData(CountRole, count);
+        item->setData(Qt::AccessibleDescriptionRole, countText);
+    }
+};
+
+// The contents in the order chosen: the rarest first is the frequency result's own order.
+void sortContents(QList<ItemContent> &contents, TFRM_Busqueda::FeatureOrder order, int among)
+{
+    const auto byRank = [](const ItemContent &a, const ItemContent &b) { return a.rank < b.rank; };
+    std::sort(contents.begin(), contents.end(), byRank);
+    if (order == TFRM_Busqueda::FeatureOrder::RarestFirst)
+        return;
+    QList<int> counts;
+    for (const ItemContent &content : std::as_const(contents))
+        counts.append(content.count);
+    QList<ItemContent> sorted;
+    for (const int position : Identify::mostInformativeFirst(counts, among))
+        sorted.append(contents.at(position));
+    contents = sorted;
+}
+
 } // namespace
 
-TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent) : FormDialog(parent), m_host(host)
+TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
+    : FormDialog(parent), m_host(host), m_pictures(std::make_unique<CandidatePictures>())
 {
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogHelpButton));
     // A button of the kind Help carries no result: the window stays unless Search closes it.
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
+
+    // Above the list, the order of the offered features and the fold of the pictures; below it, how many
+    // glyphs remain; beside it, their pictures.
+    m_orderLabel = new QLabel(this);
+    m_orderChoice = new QComboBox(this);
+    m_orderChoice->setObjectName(QStringLiteral("featureOrder"));
+    m_orderChoice->addItems({QString(), QString()});
+    m_orderLabel->setBuddy(m_orderChoice);
+    m_showGlyphs = new QToolButton(this);
+    m_showGlyphs->setObjectName(QStringLiteral("showGlyphs"));
+    m_showGlyphs->setCheckable(true);
+    m_showGlyphs->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_showGlyphs->setArrowType(Qt::RightArrow);
+    auto *choices = new QHBoxLayout;
+    choices->setContentsMargins(8, 6, 8, 6);
+    choices->addWidget(m_orderLabel);
+    choices->addWidget(m_orderChoice);
+    choices->addStretch(1);
+    choices->addWidget(m_showGlyphs);
+
+    m_remaining = new RemainingNote(this);
+    CheckHechos->setItemDelegate(new FeatureCountDelegate(CheckHechos));
+    windowLayout->removeWidget(CheckHechos);
+    auto *listColumn = new QVBoxLayout;
+    listColumn->setSpacing(0);
+    listColumn->addLayout(choices);
+    listColumn->addWidget(CheckHechos, 1);
+    listColumn->addWidget(m_remaining);
+    m_strip = new GlyphStrip(this);
+    m_strip->setVisible(false);
+    auto *body = new QHBoxLayout;
+    body->setSpacing(6);
+    body->addLayout(listColumn, 1);
+    body->addWidget(m_strip);
+    windowLayout->addLayout(body, 1);
+    setTabOrder(CheckHechos, m_orderChoice);
+    setTabOrder(m_orderChoice, m_showGlyphs);
+    setTabOrder(m_showGlyphs, m_strip->pictures());
+    setTabOrder(m_strip->pictures(), RichEdit1);
+
+    connect(CheckHechos, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (m_updating)
+            return;
+        m_pinnedRow = CheckHechos->row(item);
+        runGuarded([this] { updateGuide(); });
+    });
+    connect(m_orderChoice, &QComboBox::activated, this, [this](int index) {
+        chooseOrder(index == 1 ? FeatureOrder::MostInformative : FeatureOrder::RarestFirst);
+    });
+    connect(m_showGlyphs, &QToolButton::toggled, this, [this](bool unfolded) {
+        UserSettings::setValue(kStripSetting, unfolded);
+        foldStrip(unfolded);
+    });
+    connect(m_strip, &GlyphStrip::capacityChanged, this, [this] { updateStrip(); });
+    connect(m_strip, &GlyphStrip::glyphActivated, this,
+            [this](qint32 glyph) { runGuarded([this, glyph] { m_host.showGlyphDetail(glyph); }); });
+    connect(m_pictures.get(), &CandidatePictures::changed, this, [this] { updateStrip(); });
+}
+
+TFRM_Busqueda::~TFRM_Busqueda() = default;
+
+TFRM_Busqueda::FeatureOrder TFRM_Busqueda::featureOrder() const
+{
+    return m_orderChoice->currentIndex() == 1 ? FeatureOrder::MostInformative : FeatureOrder::RarestFirst;
+}
+
+QStringList TFRM_Busqueda::checkedTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < CheckHechos->count(); ++i) {
+        const QListWidgetItem *item = CheckHechos->item(i);
+        if (item->checkState() == Qt::Checked)
+            texts.append(item->text());
+    }
+    return texts;
+}
+
+void TFRM_Busqueda::showTexts()
+{
+    const Language language = messageLanguage();
+    m_orderLabel->setText(OrderText.text(language));
+    m_orderChoice->setItemText(0, RarestFirstText.text(language));
+    m_orderChoice->setItemText(1, MostInformativeText.text(language));
+    m_orderChoice->setAccessibleName(
+        OrderText.text(language).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
+    m_showGlyphs->setText(ShowGlyphsText.text(language));
+}
+
+void TFRM_Busqueda::prepareStrip()
+{
+    if (UserSettings::value(kStripSetting, false).toBool())
+        m_pictures->prepare(*DM1, m_host.identificationOrder());
 }
 
 void TFRM_Busqueda::FormShow()
 {
+    disconnect(m_waitingForIndex);
+    m_index.reset();
+    m_pinnedRow = -1;
     CheckHechos->clear();
+    const QSignalBlocker quiet(CheckHechos);
+    QList<FeatureFrequency> frequencies = Identify::featureFrequencies(*DM1);
     QStringList texts;
-    for (const FeatureFrequency &row : Identify::featureFrequencies(*DM1))
+    for (const FeatureFrequency &row : std::as_const(frequencies))
         texts.append(row.text);
-    for (const QString &text : Identify::offeredFeatures(texts, Hechos_Ini->checkedFacts())) {
-        auto *item = new QListWidgetItem(text, CheckHechos);
+    m_featuresOfText.clear();
+    const QStringList offered = Identify::offeredFeatures(texts, Hechos_Ini->checkedFacts());
+    const QList<QList<qint32>> items = Identify::furtherItems(frequencies, offered);
+    for (int rank = 0; rank < int(offered.size()); ++rank) {
+        auto *item = new QListWidgetItem(offered.at(rank), CheckHechos);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+        item->setData(RankRole, rank);
+        m_featuresOfText.insert(offered.at(rank), items.at(rank));
     }
     if (CheckHechos->count() > 0)
         CheckHechos->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+
+    showTexts();
+    const bool informative = UserSettings::value(kOrderSetting).toString() == QLatin1String("informative");
+    m_orderChoice->setCurrentIndex(informative ? 1 : 0);
+    {
+        const QSignalBlocker still(m_showGlyphs);
+        const bool unfolded = UserSettings::value(kStripSetting, false).toBool();
+        m_showGlyphs->setChecked(unfolded);
+        foldStrip(unfolded);
+    }
+
+    // The counts are taken over the feature index; it may still be read in the background.
+    m_set = idOf(Hechos_Ini->Edit2);
+    m_remaining->setText(IdentifyMessages::PreparingFeatures.text(messageLanguage()));
+    FeatureIndexBuild &build = FeatureIndexBuild::prepare(*DM1, m_set);
+    m_index = FeatureIndex::ready(*DM1, m_set);
+    if (m_index) {
+        indexReady();
+        return;
+    }
+    m_waitingForIndex = connect(&build, &FeatureIndexBuild::preparingChanged, this, [this](bool preparing) {
+        if (!preparing)
+            runGuarded([this] {
+                m_index = FeatureIndex::ready(*DM1, m_set);
+                if (m_index) {
+                    disconnect(m_waitingForIndex);
+                    indexReady();
+                }
+            });
+    });
+}
+
+void TFRM_Busqueda::indexReady()
+{
+    m_candidates = m_index->setOf(idsOf(Hechos_Ini->Edit1));
+    updateGuide();
+    if (featureOrder() == FeatureOrder::MostInformative)
+        sortAll();
+}
+
+void TFRM_Busqueda::updateGuide()
+{
+    if (!m_index)
+        return;
+    const Language language = messageLanguage();
+    QList<QList<qint32>> checked;
+    for (const QString &text : checkedTexts())
+        checked.append(m_featuresOfText.value(text));
+    m_remainingGlyphs = m_index->showingAll(m_candidates, checked);
+    m_remainingCount = m_remainingGlyphs.size();
+    m_remaining->setText(Identify::remainingText(m_remainingCount, m_index->glyphTotal(), true, language));
+
+    m_updating = true;
+    {
+        const QSignalBlocker quiet(CheckHechos);
+        for (int i = 0; i < CheckHechos->count(); ++i) {
+            QListWidgetItem *item = CheckHechos->item(i);
+            const int count = m_index->countShowing(m_remainingGlyphs, m_featuresOfText.value(item->text()));
+            item->setData(CountRole, count);
+            item->setData(Qt::AccessibleDescriptionRole,
+                          Identify::countText(count, m_remainingCount, language));
+        }
+        if (featureOrder() == FeatureOrder::MostInformative)
+            sortUnchecked();
+    }
+    m_updating = false;
+    CheckHechos->viewport()->update();
+    updateStrip();
+}
+
+void TFRM_Busqueda::sortUnchecked()
+{
+    // The checked items and the one toggled last stay in their rows; the others fill the rows left.
+    QList<int> rows;
+    QList<ItemContent> contents;
+    for (int i = 0; i < CheckHechos->count(); ++i) {
+        const QListWidgetItem *item = CheckHechos->item(i);
+        if (item->checkState() == Qt::Checked || i == m_pinnedRow)
+            continue;
+        rows.append(i);
+        contents.append(ItemContent::of(item));
+    }
+    sortContents(contents, FeatureOrder::MostInformative, m_remainingCount);
+    for (int i = 0; i < int(rows.size()); ++i)
+        contents.at(i).into(CheckHechos->item(rows.at(i)));
+}
+
+void TFRM_Busqueda::sortAll()
+{
+    m_updating = true;
+    {
+        const QSignalBlocker quiet(CheckHechos);
+        QList<ItemContent> contents;
+        for (int i = 0; i < CheckHechos->count(); ++i)
+            contents.append(ItemContent::of(CheckHechos->item(i)));
+        sortContents(contents, featureOrder(), m_remainingCount);
+        for (int i = 0; i < int(contents.size()); ++i)
+            contents.at(i).into(CheckHechos->item(i));
+    }
+    m_updating = false;
+    m_pinnedRow = -1;
+    CheckHechos->viewport()->update();
+}
+
+void TFRM_Busqueda::chooseOrder(FeatureOrder order)
+{
+    UserSettings::setValue(kOrderSetting, order == FeatureOrder::MostInformative
+                                              ? QStringLiteral("informative")
+                                              : QStringLiteral("rarest"));
+    sortAll();
+}
+
+void TFRM_Busqueda::foldStrip(bool unfolded)
+{
+    m_showGlyphs->setArrowType(unfolded ? Qt::LeftArrow : Qt::RightArrow);
+    if (m_strip->isVisibleTo(this) == unfolded)
+        return;
+    // The window grows by the strip, and gives the room back when it is folded.
+    const int room = m_strip->minimumWidth() + 6;
+    m_strip->setVisible(unfolded);
+    resize(unfolded ? width() + room : std::max(minimumWidth(), width() - room), height());
+    if (unfolded) {
+        m_pictures->prepare(*DM1, m_host.identificationOrder());
+        updateStrip();
+    }
+}
+
+void TFRM_Busqueda::updateStrip()
+{
+    if (!m_strip->isVisibleTo(this))
+        return;
+    const Language language = messageLanguage();
+    if (!m_index || !m_pictures->orderReady()) {
+        m_strip->showNote(PreparingPicturesText.text(language));
+        return;
+    }
+    const QList<StripGlyph> first = m_pictures->firstOf(*m_index, m_remainingGlyphs, m_strip->capacity());
+    const int more = m_remainingCount - int(first.size());
+    m_strip->showGlyphs(first, more, AndMoreText.text(language).arg(more));
 }
 
 void TFRM_Busqueda::BitBtn1Click()
 {
     const QList<FeatureFrequency> frequencies = Identify::featureFrequencies(*DM1);
-    QStringList further;
-    QList<QList<qint32>> items; // per checked item, the features of the frequency result with its text
+    const QStringList further = checkedTexts();
+    const QList<QList<qint32>> items = Identify::furtherItems(frequencies, further);
     QList<qint32> features;
-    for (int i = 0; i < CheckHechos->count(); ++i) {
-        const QListWidgetItem *item = CheckHechos->item(i);
-        if (item->checkState() != Qt::Checked)
-            continue;
-        further.append(item->text());
-        QList<qint32> numbers;
-        for (const FeatureFrequency &row : frequencies) {
-            if (row.text == item->text())
-                numbers.append(row.number);
-        }
-        features.append(numbers);
-        items.append(numbers);
-    }
+    for (const QList<qint32> &item : items)
+        features.append(item);
     const QString furtherFacts = Identify::factsText(further);
     const QList<qint32> candidates = idsOf(Hechos_Ini->Edit1);
     const qint32 set = idOf(Hechos_Ini->Edit2);
@@ -91,8 +388,8 @@ void TFRM_Busqueda::BitBtn1Click()
         return;
     }
 
-    const QList<Occurrence> rows = Identify::runNarrowing(*DM1, candidates, set, features);
-    const QList<qint32> narrowed = FeatureIndex(rows, {}).glyphsShowingAll(items);
+    const QList<qint32> narrowed =
+        Identify::narrow(Identify::runNarrowing(*DM1, candidates, set, features), items);
     if (narrowed.isEmpty()) {
         showMessage(IdentifyMessages::NotConsistent);
         close();
@@ -109,5 +406,6 @@ void TFRM_Busqueda::listOnHost(const QList<qint32> &glyphs, const QString &furth
         Identify::listCandidates(*DM1, glyphs, m_host.identificationOrder());
     }
     m_host.showIdentificationText(RichEdit1->toPlainText() + furtherFacts);
+    m_host.showIdentificationListed(int(glyphs.size()));
     RichEdit1->clear();
 }

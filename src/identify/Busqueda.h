@@ -1,26 +1,82 @@
 #pragma once
 
+#include "FeatureIndex.h"
 #include "FormDialog.h"
 #include "ui_Busqueda.h"
 
-class IdentificationHost;
+#include <QHash>
 
-// Narrows the candidates of an identification by further features.
+#include <memory>
+
+class CandidatePictures;
+class GlyphStrip;
+class IdentificationHost;
+class QComboBox;
+class QLabel;
+class QToolButton;
+class RemainingNote;
+
+// Narrows the candidates of an identification by further features. Beside the list it says how many
+// glyphs remain, how many of them show each offered feature, and shows their pictures.
 class TFRM_Busqueda : public FormDialog<Ui::TFRM_Busqueda>
 {
     Q_OBJECT
 public:
+    // How the offered features are ordered: the frequency result's order, or by the information checking
+    // each would give among the glyphs that remain.
+    enum class FeatureOrder { RarestFirst, MostInformative };
+
     // The host is the window the identification is opened from; it outlives this window.
     explicit TFRM_Busqueda(IdentificationHost &host, QWidget *parent = nullptr);
+    ~TFRM_Busqueda() override;
 
     void FormShow() override;
     void BitBtn1Click();
 
+    // Starts reading what the strip of pictures shows, when it is unfolded, before the window is shown.
+    void prepareStrip();
+
+    FeatureOrder featureOrder() const;
+    QComboBox *orderChoice() const { return m_orderChoice; }
+    QToolButton *showGlyphsButton() const { return m_showGlyphs; }
+    RemainingNote *remainingNote() const { return m_remaining; }
+    GlyphStrip *strip() const { return m_strip; }
+    CandidatePictures &pictures() const { return *m_pictures; }
+
 private:
     // Makes the glyphs the glyph list and shows the features used on the host.
     void listOnHost(const QList<qint32> &glyphs, const QString &furtherFacts);
+    QStringList checkedTexts() const;
+
+    void showTexts();
+    void indexReady();
+    // Counts the glyphs that remain and each offered feature among them; reorders the unchecked items when
+    // the order is the most informative; shows the pictures.
+    void updateGuide();
+    // Puts every item in the order chosen, checked ones too.
+    void sortAll();
+    void sortUnchecked();
+    void chooseOrder(FeatureOrder order);
+    void foldStrip(bool unfolded);
+    void updateStrip();
 
     IdentificationHost &m_host;
+    QLabel *m_orderLabel;
+    QComboBox *m_orderChoice;
+    QToolButton *m_showGlyphs;
+    RemainingNote *m_remaining;
+    GlyphStrip *m_strip;
+    std::unique_ptr<CandidatePictures> m_pictures;
+
+    std::shared_ptr<const FeatureIndex> m_index;
+    QMetaObject::Connection m_waitingForIndex;
+    qint32 m_set = 0;
+    GlyphSet m_candidates;
+    GlyphSet m_remainingGlyphs;
+    int m_remainingCount = 0;
+    QHash<QString, QList<qint32>> m_featuresOfText;
+    int m_pinnedRow = -1; // the item toggled last stays where it is
+    bool m_updating = false;
 };
 
 extern TFRM_Busqueda *FRM_Busqueda;

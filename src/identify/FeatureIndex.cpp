@@ -19,6 +19,8 @@ namespace {
 const QString kDistinctionsOfSet =
     QStringLiteral("SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = ? ORDER BY rowid");
 
+const QString kGlyphTotal = QStringLiteral("SELECT count(*) FROM t_glifos");
+
 using Bits = std::vector<quint64>;
 
 quint64 wordOf(const Bits &bits, std::size_t word)
@@ -70,6 +72,10 @@ void readDistinctions(QSqlDatabase &db, Job &job)
         index->add(rows.value(0).toInt(), rows.value(1).toInt());
     if (rows.lastError().isValid())
         throw engineError(rows.lastError(), job.file);
+    QSqlQuery total(db);
+    if (!total.exec(kGlyphTotal) || !total.next())
+        throw engineError(total.lastError(), job.file);
+    index->setGlyphTotal(total.value(0).toInt());
     job.index = std::move(index);
 }
 
@@ -243,6 +249,8 @@ const FeatureIndex &FeatureIndex::of(TDM1 &dm, qint32 featureSet)
         dm.DTB_DICCIONARIO.read(kDistinctionsOfSet, {featureSet}, [&index](const QSqlQuery &row) {
             index->add(row.value(0).toInt(), row.value(1).toInt());
         });
+        dm.DTB_DICCIONARIO.read(
+            kGlyphTotal, {}, [&index](const QSqlQuery &row) { index->setGlyphTotal(row.value(0).toInt()); });
         cache.install(std::move(index), featureSet, now);
     }
     return *cache.index();
@@ -347,6 +355,83 @@ QList<qint32> FeatureIndex::glyphsShowingAll(const QList<QList<qint32>> &items) 
         }
     }
     return glyphs;
+}
+
+int GlyphSet::size() const
+{
+    int count = 0;
+    for (const quint64 word : m_bits)
+        count += std::popcount(word);
+    return count;
+}
+
+GlyphSet FeatureIndex::all() const
+{
+    GlyphSet set;
+    set.m_bits.assign(words(), ~quint64(0));
+    if (const std::size_t rest = m_glyphOfSlot.size() % 64; rest != 0)
+        set.m_bits.back() = (quint64(1) << rest) - 1;
+    return set;
+}
+
+GlyphSet FeatureIndex::setOf(const QList<qint32> &glyphs) const
+{
+    GlyphSet set;
+    set.m_bits = bitsOf(glyphs);
+    return set;
+}
+
+FeatureIndex::Bits FeatureIndex::showingAny(const QList<qint32> &features) const
+{
+    const std::size_t words = this->words();
+    Bits any(words, 0);
+    for (const qint32 feature : features) {
+        const auto bits = m_bitsOfFeature.constFind(feature);
+        if (bits == m_bitsOfFeature.constEnd())
+            continue;
+        for (std::size_t w = 0; w < words; ++w)
+            any[w] |= wordOf(*bits, w);
+    }
+    return any;
+}
+
+GlyphSet FeatureIndex::showingAll(const GlyphSet &among, const QList<QList<qint32>> &items) const
+{
+    const std::size_t words = this->words();
+    GlyphSet set;
+    set.m_bits.resize(words);
+    for (std::size_t w = 0; w < words; ++w)
+        set.m_bits[w] = wordOf(among.m_bits, w);
+    for (const QList<qint32> &item : items) {
+        const Bits any = showingAny(item);
+        for (std::size_t w = 0; w < words; ++w)
+            set.m_bits[w] &= any[w];
+    }
+    return set;
+}
+
+int FeatureIndex::countShowing(const GlyphSet &among, const QList<qint32> &item) const
+{
+    if (item.size() == 1) { // the usual item: no union to build
+        const auto bits = m_bitsOfFeature.constFind(item.first());
+        if (bits == m_bitsOfFeature.constEnd())
+            return 0;
+        int count = 0;
+        for (std::size_t w = 0; w < among.m_bits.size(); ++w)
+            count += std::popcount(wordOf(*bits, w) & among.m_bits[w]);
+        return count;
+    }
+    const Bits any = showingAny(item);
+    int count = 0;
+    for (std::size_t w = 0; w < among.m_bits.size(); ++w)
+        count += std::popcount(wordOf(any, w) & among.m_bits[w]);
+    return count;
+}
+
+bool FeatureIndex::contains(const GlyphSet &glyphs, qint32 glyph) const
+{
+    const auto slot = m_slotOfGlyph.constFind(glyph);
+    return slot != m_slotOfGlyph.constEnd() && hasBit(glyphs.m_bits, *slot);
 }
 
 QList<FeatureFrequency> FeatureIndex::frequencies(const QList<qint32> &glyphs) const

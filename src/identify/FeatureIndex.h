@@ -12,6 +12,18 @@
 
 class TDM1;
 
+// Some of the glyphs an index knows, one bit each; made and read by the index it came from.
+class GlyphSet
+{
+public:
+    // How many glyphs it holds.
+    int size() const;
+
+private:
+    friend class FeatureIndex;
+    std::vector<quint64> m_bits;
+};
+
 // The glyphs that show each feature of one feature set, read from t_distinction in one pass and kept for
 // as long as the dictionary is unchanged. Every count of an identification is taken over these sets.
 class FeatureIndex : public FeatureCounts
@@ -40,10 +52,27 @@ public:
     QList<qint32> glyphsShowingAll(const QList<QList<qint32>> &items) const override;
     QList<FeatureFrequency> frequencies(const QList<qint32> &glyphs) const override;
 
+    // How many glyphs the dictionary holds, whether they show a feature of the set or not; by default the
+    // glyphs that do.
+    int glyphTotal() const { return m_glyphTotal < 0 ? int(m_glyphOfSlot.size()) : m_glyphTotal; }
+    void setGlyphTotal(int total) { m_glyphTotal = total; }
+
+    // Every glyph that shows a feature of the set.
+    GlyphSet all() const;
+    // The glyphs of the list that show a feature of the set (no other glyph can show one).
+    GlyphSet setOf(const QList<qint32> &glyphs) const;
+    // Those of the glyphs that show every item; an item is shown by a glyph that shows any of its features.
+    GlyphSet showingAll(const GlyphSet &among, const QList<QList<qint32>> &items) const;
+    // How many of the glyphs show the item.
+    int countShowing(const GlyphSet &among, const QList<qint32> &item) const;
+    bool contains(const GlyphSet &glyphs, qint32 glyph) const;
+
 private:
     // One bit per slot of a glyph; words past the end of a shorter vector are zero.
     using Bits = std::vector<quint64>;
     Bits bitsOf(const QList<qint32> &glyphs) const;
+    // The glyphs that show any of the features.
+    Bits showingAny(const QList<qint32> &features) const;
     std::size_t words() const { return (m_glyphOfSlot.size() + 63) / 64; }
 
     QList<FeatureRow> m_features;
@@ -51,6 +80,7 @@ private:
     QList<qint32> m_glyphOfSlot;
     QHash<qint32, QList<qint32>> m_glyphsOfFeature;
     QHash<qint32, Bits> m_bitsOfFeature;
+    int m_glyphTotal = -1;
 };
 
 // The reading of a set's feature index in the background, for one opening of the dictionary: on a thread of

@@ -6,11 +6,13 @@
 #include "FeatureCounts.h"
 #include "FeatureIndex.h"
 #include "Guard.h"
+#include "GuideWidgets.h"
 #include "Identification.h"
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
 #include "StockIcon.h"
 
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextEdit>
 
@@ -25,6 +27,9 @@ THechos_Ini::THechos_Ini(IdentificationHost &host, QWidget *parent) : FormDialog
     Edit2->setMaxLength(std::numeric_limits<int>::max());
 
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogApplyButton));
+    m_remaining = new RemainingNote(this);
+    windowLayout->addWidget(m_remaining);
+    connect(CheckHec, &QListWidget::itemChanged, this, [this] { runGuarded([this] { showRemaining(); }); });
     // A button of the kind All: the window ends once the click is handled, whatever the handler did.
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         runGuarded([this] { BitBtn1Click(); });
@@ -45,22 +50,54 @@ QStringList THechos_Ini::checkedFacts() const
 
 void THechos_Ini::FormShow()
 {
+    disconnect(m_waitingForIndex);
+    m_set.reset();
     CheckHec->clear();
+    m_remaining->clear();
     Label1->setText(QStringLiteral("Select the attribute"));
     const std::optional<FeatureSetRow> found = DM1->findFeatureSet(m_host.identificationSetName());
     if (!found) {
         showMessage(IdentifyMessages::SetNotLocated);
         return;
     }
+    m_set = found->id;
     // Read while the user checks the facts, unless it is ready.
-    FeatureIndexBuild::prepare(*DM1, found->id);
-    for (const FeatureRow &feature : DM1->featuresOfSet(found->id)) {
-        auto *item = new QListWidgetItem(feature.text, CheckHec);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+    FeatureIndexBuild &build = FeatureIndexBuild::prepare(*DM1, found->id);
+    FRM_Busqueda->prepareStrip();
+    {
+        const QSignalBlocker quiet(CheckHec);
+        for (const FeatureRow &feature : DM1->featuresOfSet(found->id)) {
+            auto *item = new QListWidgetItem(feature.text, CheckHec);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
     }
     if (CheckHec->count() > 0)
         CheckHec->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    if (build.preparing())
+        m_waitingForIndex =
+            connect(&build, &FeatureIndexBuild::preparingChanged, this, [this](bool preparing) {
+                if (!preparing)
+                    runGuarded([this] { showRemaining(); });
+            });
+    showRemaining();
+}
+
+void THechos_Ini::showRemaining()
+{
+    if (!m_set)
+        return;
+    const Language language = messageLanguage();
+    const std::shared_ptr<const FeatureIndex> index = FeatureIndex::ready(*DM1, *m_set);
+    if (!index) {
+        m_remaining->setText(IdentifyMessages::PreparingFeatures.text(language));
+        return;
+    }
+    const QStringList checked = checkedFacts();
+    const GlyphSet remaining =
+        index->showingAll(index->all(), Identify::initialItems(index->features(), checked));
+    m_remaining->setText(
+        Identify::remainingText(remaining.size(), index->glyphTotal(), !checked.isEmpty(), language));
 }
 
 void THechos_Ini::BitBtn1Click()
@@ -78,23 +115,17 @@ void THechos_Ini::BitBtn1Click()
     }
     const qint32 set = found->id;
 
-    QList<qint32> candidates;
+    Identify::Generated generated;
     {
         const Dialogs::WaitCursor wait = dialogs().wait();
-        const std::shared_ptr<const FeatureCounts> counts = Identify::featureCounts(*DM1, set);
-        const QList<qint32> numbers = Identify::matchFeatureNumbers(counts->features(), checked);
-        // One item per checked text; a text left unmatched is shown by no glyph.
-        QList<QList<qint32>> items;
-        for (qsizetype i = 0; i < checked.size(); ++i)
-            items.append(i < numbers.size() ? QList<qint32>{numbers.at(i)} : QList<qint32>{});
-        candidates = counts->glyphsShowingAll(items);
-        if (!candidates.isEmpty()) {
-            Edit1->setText(Identify::idList(candidates));
+        generated = Identify::generate(*Identify::featureCounts(*DM1, set), checked);
+        if (!generated.candidates.isEmpty()) {
+            Edit1->setText(Identify::idList(generated.candidates));
             Edit2->setText(QString::number(set));
-            Identify::openFeatureFrequency(*DM1, counts->frequencies(candidates), set);
+            Identify::openFeatureFrequency(*DM1, generated.frequencies, set);
         }
     }
-    if (candidates.isEmpty()) {
+    if (generated.candidates.isEmpty()) {
         showMessage(IdentifyMessages::NotConsistent);
         return;
     }

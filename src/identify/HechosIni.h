@@ -3,7 +3,10 @@
 #include "FormDialog.h"
 #include "ui_HechosIni.h"
 
+#include <optional>
+
 class IdentificationHost;
+class RemainingNote;
 
 // The initial facts of an identification: the features an unknown glyph shows.
 class THechos_Ini : public FormDialog<Ui::THechos_Ini>
@@ -19,8 +22,16 @@ public:
     // The texts of the checked items of CheckHec, in list order.
     QStringList checkedFacts() const;
 
+    RemainingNote *remainingNote() const { return m_remaining; }
+
 private:
+    // How many glyphs show every checked fact, once the set's feature index is ready.
+    void showRemaining();
+
     IdentificationHost &m_host;
+    RemainingNote *m_remaining;
+    std::optional<qint32> m_set;
+    QMetaObject::Connection m_waitingForIndex;
 };
 
 extern THechos_Ini *Hechos_Ini;

@@ -1,6 +1,15 @@
 #include "Identification.h"
 
 #include "Dm.h"
+#include "FeatureCounts.h"
+#include "IdentifyMessages.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Identify {
 
@@ -75,6 +84,122 @@ QStringList offeredFeatures(const QStringList &frequencyTexts, const QStringList
     return offered;
 }
 
+QList<QList<qint32>> initialItems(const QList<FeatureRow> &featuresInStoredOrder, const QStringList &checked)
+{
+    const QList<qint32> numbers = matchFeatureNumbers(featuresInStoredOrder, checked);
+    QList<QList<qint32>> items;
+    for (qsizetype i = 0; i < checked.size(); ++i)
+        items.append(i < numbers.size() ? QList<qint32>{numbers.at(i)} : QList<qint32>{});
+    return items;
+}
+
+QList<QList<qint32>> furtherItems(const QList<FeatureFrequency> &frequencies, const QStringList &checked)
+{
+    QList<QList<qint32>> items;
+    for (const QString &text : checked) {
+        QList<qint32> numbers;
+        for (const FeatureFrequency &row : frequencies) {
+            if (row.text == text)
+                numbers.append(row.number);
+        }
+        items.append(numbers);
+    }
+    return items;
+}
+
+Generated generate(const FeatureCounts &counts, const QStringList &checked)
+{
+    Generated found;
+    found.candidates = counts.glyphsShowingAll(initialItems(counts.features(), checked));
+    if (!found.candidates.isEmpty())
+        found.frequencies = counts.frequencies(found.candidates);
+    return found;
+}
+
+QList<qint32> narrow(const QList<Occurrence> &rows, const QList<QList<qint32>> &items)
+{
+    if (items.isEmpty())
+        return {};
+    QHash<qint32, QList<qsizetype>> itemsOf; // two items of one text name the same features
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        for (const qint32 feature : items.at(i))
+            itemsOf[feature].append(i);
+    }
+    QList<qint32> order;
+    QHash<qint32, QSet<qsizetype>> shown;
+    for (const Occurrence &row : rows) {
+        const auto named = itemsOf.constFind(row.feature);
+        if (named == itemsOf.constEnd())
+            continue;
+        auto glyph = shown.find(row.glyph);
+        if (glyph == shown.end()) {
+            glyph = shown.insert(row.glyph, {});
+            order.append(row.glyph);
+        }
+        for (const qsizetype item : *named)
+            glyph->insert(item);
+    }
+    QList<qint32> narrowed;
+    for (const qint32 glyph : order) {
+        if (shown.value(glyph).size() == items.size())
+            narrowed.append(glyph);
+    }
+    return narrowed;
+}
+
+double information(int shown, int among)
+{
+    if (among <= 0 || shown <= 0 || shown >= among)
+        return 0;
+    const double n = among;
+    const double k = shown;
+    return std::log2(n) - (k / n) * std::log2(k) - ((n - k) / n) * std::log2(n - k);
+}
+
+QList<int> mostInformativeFirst(const QList<int> &shownCounts, int among)
+{
+    QList<int> positions(shownCounts.size());
+    QList<double> values(shownCounts.size());
+    for (int i = 0; i < int(shownCounts.size()); ++i) {
+        positions[i] = i;
+        values[i] = information(shownCounts.at(i), among);
+    }
+    std::stable_sort(positions.begin(), positions.end(),
+                     [&values](int a, int b) { return values.at(a) > values.at(b); });
+    return positions;
+}
+
+namespace {
+
+QString number(int value, Language language)
+{
+    return QLocale(language == Language::Spanish ? QLocale::Spanish : QLocale::English).toString(value);
+}
+
+} // namespace
+
+QString remainingText(int remaining, int total, bool anyChecked, Language language)
+{
+    if (anyChecked)
+        return IdentifyMessages::Remaining.text(language).arg(number(remaining, language),
+                                                              number(total, language));
+    if (total == 1)
+        return IdentifyMessages::OneGlyph.text(language);
+    return IdentifyMessages::AllGlyphs.text(language).arg(number(total, language));
+}
+
+QString countText(int shown, int among, Language language)
+{
+    return IdentifyMessages::CountOf.text(language).arg(number(shown, language), number(among, language));
+}
+
+QString listedText(int listed, Language language)
+{
+    if (listed == 1)
+        return IdentifyMessages::OneListed.text(language);
+    return IdentifyMessages::Listed.text(language).arg(number(listed, language));
+}
+
 QStringList featureFrequencyStatement(const QList<FeatureFrequency> &counts, qint32 featureSet)
 {
     if (counts.isEmpty())
@@ -105,29 +230,44 @@ QStringList narrowingStatement(const QList<qint32> &candidates, qint32 featureSe
     return lines;
 }
 
-QStringList candidateListingStatement(const QList<qint32> &glyphs, GlyphOrder order)
+namespace {
+
+const char *orderClause(GlyphOrder order)
 {
-    const char *clause = " Order by t_glifos.Th_num;";
     switch (order) {
     case GlyphOrder::Translation:
-        clause = " Order by t_traduccion.Des_traduccion ;";
-        break;
+        return " Order by t_traduccion.Des_traduccion ;";
     case GlyphOrder::Transcription:
-        clause = " Order by t_transcripcion.Des_transcripcion;";
-        break;
+        return " Order by t_transcripcion.Des_transcripcion;";
     case GlyphOrder::ThompsonNumber:
         break;
     }
+    return " Order by t_glifos.Th_num;";
+}
+
+const QString kListingJoins =
+    QStringLiteral(" and t_glifos.Id_glifo=t_transcripcion.Id_glifo and t_glifos.Id_glifo=t_refo.Id_glifo "
+                   "and t_glifos.Id_glifo=t_traduccion.Id_glifo");
+
+} // namespace
+
+QStringList candidateListingStatement(const QList<qint32> &glyphs, GlyphOrder order)
+{
     return {
         QStringLiteral(
             "Select t_glifos.Id_glifo,t_glifos.Graph_glifo,t_glifos.Kestrelund,t_glifos.Th_num,t_refo.Des_"
             "refo,t_traduccion.Des_traduccion,t_transcripcion.Des_transcripcion,t_traduccion.Num_"
             "traduccion From t_glifos,t_traduccion,t_transcripcion,t_refo"),
-        QStringLiteral("Where t_glifos.Id_glifo in (") + idList(glyphs) +
-            QStringLiteral(
-                ") and t_glifos.Id_glifo=t_transcripcion.Id_glifo and t_glifos.Id_glifo=t_refo.Id_glifo "
-                "and t_glifos.Id_glifo=t_traduccion.Id_glifo") +
-            QString::fromLatin1(clause)};
+        QStringLiteral("Where t_glifos.Id_glifo in (") + idList(glyphs) + QLatin1Char(')') + kListingJoins +
+            QString::fromLatin1(orderClause(order))};
+}
+
+QString glyphOrderStatement(GlyphOrder order)
+{
+    return QStringLiteral(
+               "Select t_glifos.Id_glifo,t_glifos.Th_num From t_glifos,t_traduccion,t_transcripcion,"
+               "t_refo Where 1") +
+           kListingJoins + QString::fromLatin1(orderClause(order));
 }
 
 void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet)

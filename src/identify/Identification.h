@@ -9,7 +9,9 @@
 
 #include <optional>
 
+class FeatureCounts;
 class TDM1;
+enum class Language;
 
 // A glyph showing a feature, as one distinction of a feature set.
 struct Occurrence
@@ -44,6 +46,39 @@ QList<qint32> matchFeatureNumbers(const QList<FeatureRow> &featuresInStoredOrder
 // The texts of the frequency result, less those that equal an initial fact exactly.
 QStringList offeredFeatures(const QStringList &frequencyTexts, const QStringList &initialFacts);
 
+// One item per checked initial fact: the feature its text matches in the stored order, none for a text that
+// matches none (it is shown by no glyph).
+QList<QList<qint32>> initialItems(const QList<FeatureRow> &featuresInStoredOrder, const QStringList &checked);
+// One item per checked further fact: the features of the frequency result with its text.
+QList<QList<qint32>> furtherItems(const QList<FeatureFrequency> &frequencies, const QStringList &checked);
+
+// What Generate finds for the checked initial facts: the glyphs that show every one and, when there are
+// any, how many of them show each feature.
+struct Generated
+{
+    QList<qint32> candidates;
+    QList<FeatureFrequency> frequencies;
+};
+Generated generate(const FeatureCounts &counts, const QStringList &checked);
+
+// The glyphs of the narrowing result that show every item, in the order of their first row; a glyph shows
+// an item when one of its rows names one of the item's features, however many do.
+QList<qint32> narrow(const QList<Occurrence> &rows, const QList<QList<qint32>> &items);
+
+// The expected information, in bits, of checking a feature shown by shown of among glyphs:
+// log2 N - (k/N) log2 k - ((N-k)/N) log2 (N-k), with 0 log2 0 = 0; 0 when among is 0.
+double information(int shown, int among);
+// The positions of the counts, the most informative first; equal information in the given order.
+QList<int> mostInformativeFirst(const QList<int> &shownCounts, int among);
+
+// The live texts of the identification windows, in the language given.
+// "N of M glyphs show every checked feature", or "M glyphs" when nothing is checked.
+QString remainingText(int remaining, int total, bool anyChecked, Language language);
+// "12 of 40": how many of the glyphs remaining show a feature.
+QString countText(int shown, int among, Language language);
+// "12 glyphs listed".
+QString listedText(int listed, Language language);
+
 // Statements, composed from integers only.
 // The frequency result of a feature set as a statement over t_attributes: each feature's count, the
 // rarest first, equal counts in the stored order of the features.
@@ -52,6 +87,8 @@ QStringList narrowingStatement(const QList<qint32> &candidates, qint32 featureSe
                                const QList<qint32> &features);
 // The glyph list of the given glyphs in an order.
 QStringList candidateListingStatement(const QList<qint32> &glyphs, GlyphOrder order);
+// Every glyph's identifier and Thompson number, a row for each row of the glyph list, in its order.
+QString glyphOrderStatement(GlyphOrder order);
 
 // Opens Query_hi on the counts of the set's features.
 void openFeatureFrequency(TDM1 &dm, const QList<FeatureFrequency> &counts, qint32 featureSet);

@@ -6,6 +6,7 @@
 #include "Guard.h"
 #include "PictureDecoder.h"
 
+#include <QSqlQuery>
 #include <QTextEdit>
 
 TFR_INFORMATION *FR_INFORMATION = nullptr;
@@ -60,10 +61,81 @@ TFR_INFORMATION::TFR_INFORMATION(QWidget *parent) : FormDialog(parent)
     DBImage1->setDecoder([](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
     if (DM1)
         DBImage1->setDataSource(&DM1->DataSource1, QStringLiteral("Graph_glifo"));
+    m_picture = new PictureView(this);
+    m_picture->setObjectName(QStringLiteral("glyphPicture"));
+    m_picture->setAccessibleName(QStringLiteral("Picture of the glyph"));
+    m_picture->setMinimumSize(DBImage1->minimumSize());
+    m_picture->setMaximumSize(DBImage1->maximumSize());
+    m_picture->setSizePolicy(DBImage1->sizePolicy());
+    m_picture->setVisible(false);
+    informationLayout->insertWidget(1, m_picture);
+    informationLayout->setStretch(0, 0);
+    informationLayout->setStretch(1, 0);
+    informationLayout->setStretch(2, 1);
+}
+
+void TFR_INFORMATION::showGlyph(qint32 glyph, GlyphOrder order)
+{
+    m_glyphShown = std::pair(glyph, order);
+    try {
+        dialogs().showModal(*this);
+    } catch (...) {
+        m_glyphShown.reset();
+        throw;
+    }
+    m_glyphShown.reset();
+}
+
+void TFR_INFORMATION::describeOwnRows(qint32 glyph, GlyphOrder order)
+{
+    const Dialogs::WaitCursor wait = dialogs().wait();
+    QString orderBy;
+    if (order == GlyphOrder::Translation)
+        orderBy = QStringLiteral(" ORDER BY t_traduccion.Des_traduccion");
+    else if (order == GlyphOrder::Transcription)
+        orderBy = QStringLiteral(" ORDER BY t_transcripcion.Des_transcripcion");
+    // The rows the glyph list would show for the glyph, one per combination.
+    GlyphDescription description;
+    QString firstReference;
+    bool anyRow = false;
+    DM1->DTB_DICCIONARIO.read(
+        QStringLiteral(
+            "SELECT t_refo.Des_refo, t_transcripcion.Des_transcripcion, t_glifos.Th_num, "
+            "t_traduccion.Des_traduccion, t_glifos.Kestrelund FROM t_glifos, t_traduccion, "
+            "t_transcripcion, t_refo WHERE t_glifos.Id_glifo = ? AND t_transcripcion.Id_glifo = "
+            "t_glifos.Id_glifo AND t_refo.Id_glifo = t_glifos.Id_glifo AND t_traduccion.Id_glifo = "
+            "t_glifos.Id_glifo") +
+            orderBy,
+        {glyph}, [&](const QSqlQuery &row) {
+            if (!anyRow)
+                firstReference = row.value(0).toString();
+            anyRow = true;
+            description.addRow(row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                               row.value(3).toString(), row.value(4).toString());
+        });
+    QString thNum;
+    QString commentary;
+    QByteArray picture;
+    DM1->DTB_DICCIONARIO.read(
+        QStringLiteral("SELECT Th_num, Kestrelund, Graph_glifo FROM t_glifos WHERE Id_glifo = ?"), {glyph},
+        [&](const QSqlQuery &row) {
+            thNum = row.value(0).toString();
+            commentary = row.value(1).toString();
+            picture = row.value(2).toByteArray();
+        });
+    m_picture->setPicture(picture, [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
+    RichEdit1->setPlainText(thNum.isEmpty() ? GlyphDescription::withoutNumber(firstReference, commentary)
+                                            : description.text());
 }
 
 void TFR_INFORMATION::FormShow()
 {
+    DBImage1->setVisible(!m_glyphShown);
+    m_picture->setVisible(bool(m_glyphShown));
+    if (m_glyphShown) {
+        describeOwnRows(m_glyphShown->first, m_glyphShown->second);
+        return;
+    }
     RichEdit1->clear();
     Query &list = DM1->QueryDM;
     const QString thNum = list.fieldByName(QStringLiteral("Th_num")).asString();

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "FormDialog.h"
+#include "GlyphOrder.h"
 #include "ui_Informacion.h"
+
+#include <optional>
+#include <utility>
+
+class PictureView;
 
 // The texts of a glyph's rows folded into one description. A value joins its accumulator only when it does
 // not occur in it already; an empty value never counts as occurring.
@@ -30,8 +36,18 @@ public:
     explicit TFR_INFORMATION(QWidget *parent = nullptr);
 
     void FormShow() override;
+    // Shows the window modally for a glyph that need not be in the glyph list, its rows taken in the order
+    // given; the glyph list and its current row stay as they are.
+    void showGlyph(qint32 glyph, GlyphOrder order);
     // Walks the glyph list from the glyph's first row and ends there; every move is an ordinary one.
     QString DescribeGlyph(const QString &thNum, qint32 glyph);
+
+private:
+    // The description and picture of a glyph read from its own rows.
+    void describeOwnRows(qint32 glyph, GlyphOrder order);
+
+    std::optional<std::pair<qint32, GlyphOrder>> m_glyphShown;
+    PictureView *m_picture; // in place of DBImage1 while a glyph outside the list is shown
 };
 
 extern TFR_INFORMATION *FR_INFORMATION;
