@@ -115,6 +115,7 @@ TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
     m_orderChoice = new QComboBox(this);
     m_orderChoice->setObjectName(QStringLiteral("featureOrder"));
     m_orderChoice->addItems({QString(), QString()});
+    m_orderChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents); // its texts change with the language
     m_orderLabel->setBuddy(m_orderChoice);
     m_showGlyphs = new QToolButton(this);
     m_showGlyphs->setObjectName(QStringLiteral("showGlyphs"));
@@ -140,6 +141,7 @@ TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
     m_strip->setVisible(false);
     auto *body = new QHBoxLayout;
     body->setSpacing(6);
+    body->setContentsMargins(0, 0, 6, 6);
     body->addLayout(listColumn, 1);
     body->addWidget(m_strip);
     windowLayout->addLayout(body, 1);

@@ -1,7 +1,6 @@
 #include "GuideWidgets.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -28,23 +27,6 @@ QIcon iconOf(const QImage &picture)
     }
     return QIcon(cell);
 }
-
-// Enter on a picture asks for its detail, as a double click does.
-class PictureList : public QListWidget
-{
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
-            emit itemActivated(currentItem());
-            return;
-        }
-        QListWidget::keyPressEvent(event);
-    }
-};
 
 } // namespace
 
@@ -98,7 +80,7 @@ QSize FeatureCountDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
 GlyphStrip::GlyphStrip(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("glyphStrip"));
-    m_pictures = new PictureList(this);
+    m_pictures = new QListWidget(this);
     m_pictures->setObjectName(QStringLiteral("glyphPictures"));
     m_pictures->setAccessibleName(QStringLiteral("Pictures of the glyphs remaining"));
     m_pictures->setViewMode(QListView::IconMode);
@@ -125,19 +107,21 @@ GlyphStrip::GlyphStrip(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_more);
     // Two columns of pictures and the scroll bar.
     const int columns = 2;
-    setMinimumWidth(columns * m_pictures->gridSize().width() + 2 * m_pictures->frameWidth() +
-                    QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 6);
+    setFixedWidth(columns * m_pictures->gridSize().width() + 2 * m_pictures->frameWidth() +
+                  QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 6);
 
+    // A double click or Enter, as the platform activates an item.
     connect(m_pictures, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { emit glyphActivated(item->data(Qt::UserRole).toInt()); });
-    connect(m_pictures, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { emit glyphActivated(item->data(Qt::UserRole).toInt()); });
 }
 
 int GlyphStrip::capacity() const
 {
+    // From the strip's own size: its list may not have been laid out again yet.
     const QSize grid = m_pictures->gridSize();
-    const QSize room = m_pictures->viewport()->size();
+    const int frame = 2 * m_pictures->frameWidth();
+    const QSize room(width() - frame - style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                     height() - frame - (m_more->isVisible() ? m_more->sizeHint().height() : 0));
     const int columns = std::max(1, room.width() / grid.width());
     const int rows = std::max(1, room.height() / grid.height()) + 1; // the one cut at the bottom too
     return columns * rows;

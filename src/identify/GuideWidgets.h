@@ -37,7 +37,7 @@ struct StripGlyph
 };
 
 // The pictures of the first glyphs still in the running, with their Thompson numbers, and how many more
-// there are. A double click or Enter on a picture asks for that glyph's detail.
+// there are. Activating a picture (a double click, Enter) asks for that glyph's detail.
 class GlyphStrip : public QWidget
 {
     Q_OBJECT

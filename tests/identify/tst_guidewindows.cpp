@@ -1,0 +1,490 @@
+// The identification windows guiding the user, driven as a user would: the glyphs remaining after each
+// check mark, the count beside each offered feature, the most informative order and its memory, the
+// pictures of the glyphs remaining and their detail, and the line of glyphs listed, in both languages.
+#include "ProgramDriver.h"
+
+#include "Busqueda.h"
+#include "CandidatePictures.h"
+#include "GuideWidgets.h"
+#include "HechosIni.h"
+#include "Informacion.h"
+#include "TestDictionary.h"
+#include "UserSettings.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+// Set 1, the default: Head Dots Bar Ring Hand (nobody shows Hand). Glyphs T10 to T14 show
+//          Head Dots Bar Ring
+//   T10     x    x   x
+//   T11     x    x        x
+//   T12     x        x
+//   T13          x        x
+//   T14     x
+// and T15, T16 show nothing: seven glyphs in all. Each has a picture of its own colour.
+void guideDictionary(TestDictionary &d, int extraHeads = 0)
+{
+    d.featureSet(1, "Default Feature Set");
+    int number = 0;
+    for (const char *text : {"Head", "Dots", "Bar", "Ring", "Hand"})
+        d.feature(1, ++number, text);
+    d.exec(QStringLiteral("BEGIN"));
+    for (int g = 10; g <= 16 + extraHeads; ++g) {
+        d.glyph(g, QStringLiteral("T%1").arg(g), QStringLiteral("comment %1").arg(g),
+                bitmapOf(QColor::fromHsv((g * 37) % 360, 200, 200), 16, 16));
+        d.reference(g, QStringLiteral("ref%1").arg(g));
+        d.transcription(g, QStringLiteral("tr%1").arg(g));
+        d.translation(g, QStringLiteral("word %1").arg(g));
+    }
+    d.exec(QStringLiteral("COMMIT"));
+    for (const auto &[glyph, feature] : QList<std::pair<int, int>>{{10, 1},
+                                                                   {10, 2},
+                                                                   {10, 3},
+                                                                   {11, 1},
+                                                                   {11, 2},
+                                                                   {11, 4},
+                                                                   {12, 1},
+                                                                   {12, 3},
+                                                                   {13, 2},
+                                                                   {13, 4},
+                                                                   {14, 1}})
+        d.distinction(glyph, 1, feature);
+    for (int g = 17; g <= 16 + extraHeads; ++g)
+        d.distinction(g, 1, 1);
+}
+
+QStringList itemTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+QStringList itemCounts(const QListWidget *list)
+{
+    QStringList counts;
+    for (int i = 0; i < list->count(); ++i)
+        counts.append(list->item(i)->data(Qt::AccessibleDescriptionRole).toString());
+    return counts;
+}
+
+class Program : public ProgramDriver
+{
+public:
+    using ProgramDriver::ProgramDriver;
+
+    // Opens the initial facts, checks the facts, Generates, and acts in the search window.
+    void identify(const QStringList &facts, const std::function<void(TFRM_Busqueda &)> &search)
+    {
+        dialogs.onNextModal([facts](QDialog &) {
+            for (const QString &fact : facts)
+                checkNext(Hechos_Ini->CheckHec, fact);
+            QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
+        });
+        dialogs.onNextModal([search](QDialog &) { search(*FRM_Busqueda); });
+        QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
+    }
+};
+
+void chooseOrder(TFRM_Busqueda &window, TFRM_Busqueda::FeatureOrder order)
+{
+    QComboBox *choice = window.orderChoice();
+    const int index = order == TFRM_Busqueda::FeatureOrder::MostInformative ? 1 : 0;
+    choice->setCurrentIndex(index);
+    emit choice->activated(index);
+}
+
+QStringList stripNumbers(const GlyphStrip *strip)
+{
+    QStringList numbers;
+    for (int i = 0; i < strip->pictures()->count(); ++i)
+        numbers.append(strip->pictures()->item(i)->text());
+    return numbers;
+}
+
+} // namespace
+
+class TestGuideWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void initialFactsCountTheGlyphsRemaining_data();
+    void initialFactsCountTheGlyphsRemaining();
+    void searchCountsEachOfferedFeature_data();
+    void searchCountsEachOfferedFeature();
+    void mostInformativeFirstKeepsCheckedItemsInPlace();
+    void theChosenOrderIsRemembered();
+    void bothOrdersFindTheSameGlyphs();
+    void picturesOfTheGlyphsRemainingOpenTheirDetail();
+    void aLongListShowsAScreenfulAndHowManyMore();
+    void theLineOfGlyphsListed();
+    void rendersTheGuidedWindows();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void TestGuideWindows::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+}
+
+void TestGuideWindows::init()
+{
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvanel"),
+              QStringLiteral("orvanel"))
+        .clear();
+}
+
+void TestGuideWindows::initialFactsCountTheGlyphsRemaining_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QStringList>("checks");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("nothing checked") << Language::English << QStringList{} << "7 glyphs";
+    QTest::newRow("Head") << Language::English << QStringList{"Head"}
+                          << "4 of 7 glyphs show every checked feature";
+    QTest::newRow("Head and Dots") << Language::English << QStringList{"Head", "Dots"}
+                                   << "2 of 7 glyphs show every checked feature";
+    QTest::newRow("shown by nobody") << Language::English << QStringList{"Hand"}
+                                     << "0 of 7 glyphs show every checked feature";
+    QTest::newRow("Spanish") << Language::Spanish << QStringList{"Head", "Dots"}
+                             << "2 de 7 glifos muestran todos los rasgos marcados";
+    QTest::newRow("Spanish, nothing checked") << Language::Spanish << QStringList{} << "7 glifos";
+}
+
+void TestGuideWindows::initialFactsCountTheGlyphsRemaining()
+{
+    QFETCH(Language, language);
+    QFETCH(QStringList, checks);
+    QFETCH(QString, note);
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    p.setLanguage(language);
+    QString shown;
+    p.dialogs.onNextModal([&](QDialog &) {
+        QTRY_VERIFY(Hechos_Ini->remainingNote()->text().contains(QLatin1Char('7')));
+        for (const QString &check : checks)
+            Program::checkNext(Hechos_Ini->CheckHec, check);
+        shown = Hechos_Ini->remainingNote()->text();
+        // The note is read out too.
+        QVERIFY(!Hechos_Ini->remainingNote()->accessibleName().isEmpty());
+        QVERIFY(Hechos_Ini->remainingNote()->isVisible());
+    });
+    QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
+    QCOMPARE(shown, note);
+    QCOMPARE(p.dialogs.errors().size(), 0);
+}
+
+void TestGuideWindows::searchCountsEachOfferedFeature_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("countsBefore");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("countsAfter");
+    // Head: T10 T11 T12 T14 remain; offered Ring (1), Dots (2), Bar (2). Dots leaves T10 and T11.
+    QTest::newRow("English") << Language::English << "4 of 7 glyphs show every checked feature"
+                             << QStringList{"1 of 4", "2 of 4", "2 of 4"}
+                             << "2 of 7 glyphs show every checked feature"
+                             << QStringList{"1 of 2", "2 of 2", "1 of 2"};
+    QTest::newRow("Spanish") << Language::Spanish << "4 de 7 glifos muestran todos los rasgos marcados"
+                             << QStringList{"1 de 4", "2 de 4", "2 de 4"}
+                             << "2 de 7 glifos muestran todos los rasgos marcados"
+                             << QStringList{"1 de 2", "2 de 2", "1 de 2"};
+}
+
+void TestGuideWindows::searchCountsEachOfferedFeature()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, before);
+    QFETCH(QStringList, countsBefore);
+    QFETCH(QString, after);
+    QFETCH(QStringList, countsAfter);
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    p.setLanguage(language);
+    p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+        QTRY_COMPARE(window.remainingNote()->text(), before);
+        // The items' texts are the features' own: Search matches items by them.
+        QCOMPARE(itemTexts(window.CheckHechos), (QStringList{"Ring", "Dots", "Bar"}));
+        QCOMPARE(itemCounts(window.CheckHechos), countsBefore);
+        Program::checkNext(window.CheckHechos, "Dots");
+        QCOMPARE(window.remainingNote()->text(), after);
+        QCOMPARE(itemCounts(window.CheckHechos), countsAfter);
+        QCOMPARE(itemTexts(window.CheckHechos),
+                 (QStringList{"Ring", "Dots", "Bar"})); // the Parts' order stays
+        QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    });
+    QCOMPARE(p.listed(), (QStringList{"T10", "T11"}));
+    QCOMPARE(p.w.RichEdit1->toPlainText(), QStringLiteral("-Head--Dots-"));
+}
+
+void TestGuideWindows::mostInformativeFirstKeepsCheckedItemsInPlace()
+{
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    QStringList opened;
+    QStringList checking;
+    QStringList unchecking;
+    p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+        QTRY_VERIFY(!window.remainingNote()->text().startsWith(QStringLiteral("preparing")));
+        QCOMPARE(window.featureOrder(), TFRM_Busqueda::FeatureOrder::RarestFirst); // the default
+        // Among four: Dots and Bar halve them (1 bit each, in the rarest-first order), Ring 0.81.
+        chooseOrder(window, TFRM_Busqueda::FeatureOrder::MostInformative);
+        opened = itemTexts(window.CheckHechos);
+        // Bar leaves T10 and T12: Dots now halves them, Ring neither; Bar stays in its row.
+        Program::checkRow(window.CheckHechos, 1);
+        checking = itemTexts(window.CheckHechos);
+        // Unchecked again it stays where the pointer is; the others follow the new counts.
+        Program::checkRow(window.CheckHechos, 1);
+        unchecking = itemTexts(window.CheckHechos);
+        window.close();
+    });
+    QCOMPARE(opened, (QStringList{"Dots", "Bar", "Ring"}));
+    QCOMPARE(checking, (QStringList{"Dots", "Bar", "Ring"}));
+    QCOMPARE(unchecking, (QStringList{"Dots", "Bar", "Ring"}));
+
+    // A check that moves the others: Dots leaves T10 and T11, where Bar and Ring each halve them in the
+    // rarest-first order (Ring, then Bar), around Dots in the first row.
+    p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+        QTRY_VERIFY(!window.remainingNote()->text().startsWith(QStringLiteral("preparing")));
+        QCOMPARE(itemTexts(window.CheckHechos), (QStringList{"Dots", "Bar", "Ring"}));
+        Program::checkRow(window.CheckHechos, 0);
+        checking = itemTexts(window.CheckHechos);
+        QCOMPARE(window.CheckHechos->item(0)->checkState(), Qt::Checked);
+        window.close();
+    });
+    QCOMPARE(checking, (QStringList{"Dots", "Ring", "Bar"}));
+}
+
+void TestGuideWindows::theChosenOrderIsRemembered()
+{
+    TestDictionary d;
+    guideDictionary(d);
+    {
+        Program p(d.folder());
+        p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+            chooseOrder(window, TFRM_Busqueda::FeatureOrder::MostInformative);
+            window.close();
+        });
+    }
+    QCOMPARE(UserSettings::value(QStringLiteral("identification/featureOrder")).toString(),
+             QStringLiteral("informative"));
+    // The next run opens in it; back to the rarest first gives the Parts' order again.
+    Program p(d.folder());
+    TFRM_Busqueda::FeatureOrder order = TFRM_Busqueda::FeatureOrder::RarestFirst;
+    QStringList texts;
+    QStringList back;
+    p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+        order = window.featureOrder();
+        QTRY_COMPARE(itemTexts(window.CheckHechos), (QStringList{"Dots", "Bar", "Ring"}));
+        texts = itemTexts(window.CheckHechos);
+        Program::checkNext(window.CheckHechos, "Bar");
+        chooseOrder(window, TFRM_Busqueda::FeatureOrder::RarestFirst);
+        back = itemTexts(window.CheckHechos);
+        QCOMPARE(window.CheckHechos->item(2)->checkState(), Qt::Checked); // Bar went with its check mark
+        window.close();
+    });
+    QCOMPARE(order, TFRM_Busqueda::FeatureOrder::MostInformative);
+    QCOMPARE(back, (QStringList{"Ring", "Dots", "Bar"}));
+    QCOMPARE(UserSettings::value(QStringLiteral("identification/featureOrder")).toString(),
+             QStringLiteral("rarest"));
+}
+
+void TestGuideWindows::bothOrdersFindTheSameGlyphs()
+{
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    QList<QStringList> listed;
+    for (const auto order :
+         {TFRM_Busqueda::FeatureOrder::RarestFirst, TFRM_Busqueda::FeatureOrder::MostInformative}) {
+        for (const QStringList &further : {QStringList{"Bar"}, QStringList{"Dots", "Ring"}, QStringList{}}) {
+            p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+                QTRY_VERIFY(!window.remainingNote()->text().startsWith(QStringLiteral("preparing")));
+                chooseOrder(window, order);
+                for (const QString &text : further)
+                    Program::checkNext(window.CheckHechos, text);
+                QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+            });
+            listed.append(p.listed());
+        }
+    }
+    QCOMPARE(listed.mid(0, 3), (QList<QStringList>{{"T10", "T12"}, {"T11"}, {"T10", "T11", "T12", "T14"}}));
+    QCOMPARE(listed.mid(3), listed.mid(0, 3));
+    QCOMPARE(p.dialogs.errors().size(), 0);
+}
+
+void TestGuideWindows::picturesOfTheGlyphsRemainingOpenTheirDetail()
+{
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    int storedWidth = 0;
+    int unfoldedWidth = 0;
+    QStringList numbers;
+    QStringList narrowed;
+    QString detail;
+    QImage picture;
+    bool searchStillOpen = false;
+    p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+        storedWidth = window.width();
+        QVERIFY(!window.strip()->isVisible()); // folded away at first
+        QTest::mouseClick(window.showGlyphsButton(), Qt::LeftButton);
+        QVERIFY(window.strip()->isVisible());
+        unfoldedWidth = window.width();
+        // In the order of the glyph list (Thompson numbers), each with its picture once read.
+        QTRY_COMPARE(stripNumbers(window.strip()), (QStringList{"T10", "T11", "T12", "T14"}));
+        Program::checkNext(window.CheckHechos, "Dots");
+        QTRY_COMPARE(stripNumbers(window.strip()), (QStringList{"T10", "T11"}));
+        numbers = stripNumbers(window.strip());
+        QListWidget *pictures = window.strip()->pictures();
+        QTRY_VERIFY(!pictures->item(1)->icon().isNull());
+
+        p.dialogs.onNextModal([&](QDialog &) {
+            detail = FR_INFORMATION->RichEdit1->toPlainText();
+            auto *view = FR_INFORMATION->findChild<PictureView *>(QStringLiteral("glyphPicture"));
+            QVERIFY(view && view->isVisible());
+            picture = view->image();
+        });
+        const int current = p.glyph();
+        const QRect cell = pictures->visualItemRect(pictures->item(1));
+        // The first click of a double click comes as a click of its own.
+        QTest::mouseClick(pictures->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(pictures->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(p.dialogs.modalShown().count(QStringLiteral("FR_INFORMATION")), 1);
+        QCOMPARE(p.glyph(), current); // the glyph list did not move
+        searchStillOpen = window.isVisible();
+        for (int i = 0; i < window.CheckHechos->count(); ++i)
+            narrowed.append(window.CheckHechos->item(i)->text());
+        QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    });
+    QVERIFY(unfoldedWidth > storedWidth);
+    QCOMPARE(numbers, (QStringList{"T10", "T11"}));
+    QCOMPARE(detail, QStringLiteral(" ref11(tr11 )(T11) word 11(KD) comment 11"));
+    QCOMPARE(picture.pixelColor(8, 8).rgb(), QColor::fromHsv((11 * 37) % 360, 200, 200).rgb());
+    QVERIFY(searchStillOpen);
+    QCOMPARE(p.listed(), (QStringList{"T10", "T11"})); // the search went on after the detail
+    QCOMPARE(p.dialogs.errors().size(), 0);
+
+    // The unfolded strip is remembered: the next search opens with it, as wide as it was.
+    int reopenedWidth = 0;
+    bool unfolded = false;
+    p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+        unfolded = window.strip()->isVisible();
+        reopenedWidth = window.width();
+        QTest::mouseClick(window.showGlyphsButton(), Qt::LeftButton);
+        QCOMPARE(window.width(), storedWidth); // folding gives the room back
+        window.close();
+    });
+    QVERIFY(unfolded);
+    QCOMPARE(reopenedWidth, unfoldedWidth);
+    QCOMPARE(UserSettings::value(QStringLiteral("identification/showGlyphs")).toBool(), false);
+}
+
+void TestGuideWindows::aLongListShowsAScreenfulAndHowManyMore()
+{
+    TestDictionary d;
+    guideDictionary(d, 300); // T17 ... T316 show Head too
+    UserSettings::setValue(QStringLiteral("identification/showGlyphs"), true);
+    Program p(d.folder());
+    int shown = 0;
+    int capacity = 0;
+    QString more;
+    QString firstNumber;
+    p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+        QTRY_VERIFY(window.strip()->pictures()->count() > 0);
+        shown = window.strip()->pictures()->count();
+        capacity = window.strip()->capacity();
+        more = window.strip()->findChild<QLabel *>(QStringLiteral("moreGlyphs"))->text();
+        firstNumber = window.strip()->pictures()->item(0)->text();
+        window.close();
+    });
+    QVERIFY(shown > 0 && shown <= capacity);
+    QVERIFY(shown < 304);
+    QCOMPARE(more, QStringLiteral("and %1 more").arg(304 - shown));
+    QCOMPARE(firstNumber, QStringLiteral("T10"));
+}
+
+void TestGuideWindows::theLineOfGlyphsListed()
+{
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    auto *line = p.w.findChild<QLabel *>(QStringLiteral("identificationListed"));
+    QVERIFY(line);
+    QVERIFY(line->text().isEmpty());
+    p.identify({"Head"}, [](TFRM_Busqueda &window) {
+        Program::checkNext(window.CheckHechos, "Bar");
+        QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    });
+    QCOMPARE(line->text(), QStringLiteral("2 glyphs listed"));
+    p.setLanguage(Language::Spanish);
+    QCOMPARE(line->text(), QStringLiteral("2 glifos listados"));
+    p.identify({"Head", "Ring"},
+               [](TFRM_Busqueda &window) { QTest::mouseClick(window.BitBtn1, Qt::LeftButton); });
+    QCOMPARE(line->text(), QStringLiteral("1 glifo listado"));
+    // A search that finds nothing leaves the line of the last one.
+    p.identify({"Head"}, [](TFRM_Busqueda &window) {
+        Program::checkNext(window.CheckHechos, "Bar");
+        Program::checkNext(window.CheckHechos, "Ring");
+        QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    });
+    QCOMPARE(line->text(), QStringLiteral("1 glifo listado"));
+    QTest::mouseClick(p.w.BitBtn6, Qt::LeftButton);
+    QVERIFY(line->text().isEmpty());
+    QVERIFY(p.w.RichEdit1->toPlainText().isEmpty());
+}
+
+void TestGuideWindows::rendersTheGuidedWindows()
+{
+    Program p(QStringLiteral(ORVANEL_DEMO_DIR));
+    QDir out(QStringLiteral(ORVANEL_RENDER_DIR));
+    out.mkpath(QStringLiteral("."));
+    UserSettings::setValue(QStringLiteral("identification/showGlyphs"), true);
+    UserSettings::setValue(QStringLiteral("identification/featureOrder"), QStringLiteral("informative"));
+    for (const Language language : {Language::English, Language::Spanish}) {
+        p.setLanguage(language);
+        const QString suffix = language == Language::English ? QStringLiteral("en") : QStringLiteral("es");
+        QImage facts;
+        QImage search;
+        p.dialogs.onNextModal([&](QDialog &) {
+            Program::checkNext(Hechos_Ini->CheckHec, "Head profile");
+            QTRY_VERIFY(!Hechos_Ini->remainingNote()->text().contains(QStringLiteral("...")));
+            facts = Hechos_Ini->grab().toImage();
+            QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
+        });
+        p.dialogs.onNextModal([&](QDialog &window) {
+            auto &busqueda = static_cast<TFRM_Busqueda &>(window);
+            QTRY_VERIFY(busqueda.strip()->pictures()->count() > 0);
+            QTRY_VERIFY(!busqueda.strip()->pictures()->item(0)->icon().isNull());
+            Program::checkRow(busqueda.CheckHechos, 0);
+            QTest::qWait(50); // the pictures of the glyphs left
+            search = window.grab().toImage();
+        });
+        QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
+        QVERIFY(facts.save(out.filePath(QStringLiteral("initial-facts-guided-%1.png").arg(suffix))));
+        QVERIFY(search.save(out.filePath(QStringLiteral("search-guided-%1.png").arg(suffix))));
+    }
+    QCOMPARE(p.dialogs.errors().size(), 0);
+}
+
+QTEST_MAIN(TestGuideWindows)
+#include "tst_guidewindows.moc"
