@@ -5,9 +5,11 @@
 //   responsiveness FOLDER
 // Prints one line per action: its name and the longest gap in ms.
 #include "Busqueda.h"
+#include "CandidatePictures.h"
 #include "DBGrid.h"
 #include "Dialogs.h"
 #include "Diccionario.h"
+#include "GuideWidgets.h"
 #include "HechosIni.h"
 #include "RadioGroup.h"
 #include "Startup.h"
@@ -16,14 +18,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -191,6 +197,87 @@ void identify(const char *generateName, const char *searchName)
     report(searchName, heartbeat->longestMs());
 }
 
+// How long the work of one user action took on the GUI thread, against its own bar: printed as "cost:".
+void reportCost(const char *name, double ms)
+{
+    std::printf("cost: %s %.2f\n", name, ms);
+    std::fflush(stdout);
+}
+
+// Checks the next unchecked items one by one; the longest a check mark's own handling took, in ms.
+double timedChecks(QListWidget *list, int count)
+{
+    double longest = 0;
+    list->setFocus();
+    for (int i = 0; i < list->count() && count > 0; ++i) {
+        if (list->item(i)->checkState() == Qt::Checked)
+            continue;
+        list->setCurrentRow(i);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(list, Qt::Key_Space); // the counts, the order and the strip follow at once
+        longest = std::max(longest, double(timer.nsecsElapsed()) / 1e6);
+        QTest::qWait(30);
+        --count;
+        i = -1; // the most informative order may have moved the unchecked ones
+    }
+    return longest;
+}
+
+bool counted(const QLabel *note)
+{
+    return note && !note->text().isEmpty() && !note->text().contains(QStringLiteral("..."));
+}
+
+// The identification as it guides: three check marks in the initial facts, each counting the glyphs
+// remaining; Generate; the search in the most informative order with the pictures unfolded, and three
+// check marks there, each recounting every offered feature, reordering them and showing the pictures.
+void guidedIdentification()
+{
+    double factsCost = 0;
+    double searchCost = 0;
+    Script script({
+        {[] { return true; }, [] { QTest::mouseClick(FR_principal->BitBtn5, Qt::LeftButton); }},
+        {[] { return modalIs(Hechos_Ini) && counted(Hechos_Ini->remainingNote()); },
+         [&factsCost] {
+             heartbeat->restart();
+             factsCost = timedChecks(Hechos_Ini->CheckHec, 3);
+             settle(100);
+             report("guided identification: three check marks in Initial facts", heartbeat->longestMs());
+             QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
+         }},
+        {[] { return modalIs(FRM_Busqueda) && counted(FRM_Busqueda->remainingNote()); },
+         [] {
+             heartbeat->restart();
+             QComboBox *order = FRM_Busqueda->orderChoice();
+             order->setCurrentIndex(1);
+             emit order->activated(1);
+             if (!FRM_Busqueda->showGlyphsButton()->isChecked())
+                 QTest::mouseClick(FRM_Busqueda->showGlyphsButton(), Qt::LeftButton);
+             settle(100);
+             report("guided identification: most informative first, pictures unfolded",
+                    heartbeat->longestMs());
+         }},
+        {[] { return FRM_Busqueda->pictures().orderReady(); },
+         [&searchCost] {
+             settle(200);
+             heartbeat->restart();
+             searchCost = timedChecks(FRM_Busqueda->CheckHechos, 3);
+             settle(200);
+             report("guided identification: three check marks in Search (counts, order, pictures)",
+                    heartbeat->longestMs());
+             FRM_Busqueda->reject();
+         }},
+        {[] { return QApplication::activeModalWidget() == nullptr; }, [] {}},
+    });
+    if (!script.run(120000)) {
+        std::fprintf(stderr, "responsiveness: the guided identification did not end\n");
+        std::exit(1);
+    }
+    reportCost("a check mark in Initial facts", factsCost);
+    reportCost("a check mark in Search", searchCost);
+}
+
 void keys(QWidget *target, Qt::Key key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     for (int i = 0; i < times; ++i) {
@@ -230,6 +317,10 @@ int main(int argc, char *argv[])
     });
     boxWatch.start(50);
 
+    // The choices the windows remember go to a folder of the run's own, not to the user's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+
     Heartbeat beat;
     heartbeat = &beat;
     try {
@@ -257,6 +348,7 @@ int main(int argc, char *argv[])
     w.PageControl2->setCurrentIndex(2);
     identify("first identification: Initial facts, three checks, Generate", "first identification: Search");
     identify("second identification: Generate", "second identification: Search");
+    guidedIdentification();
 
     measure("Clear (the whole list again)", [&] { QTest::mouseClick(w.BitBtn6, Qt::LeftButton); });
     measure("Ctrl+End in the grid, the first deep move", [&] {

@@ -285,6 +285,7 @@ QList<FeatureFrequency> featureFrequencies(TDM1 &dm)
     Field &text = frequencies.fieldByName(QStringLiteral("Attribute"));
     Field &number = frequencies.fieldByName(QStringLiteral("Id_attribute"));
     Field &rep = frequencies.fieldByName(QStringLiteral("rep"));
+    frequencies.recordCount(); // every row is read: in one statement, not window by window
     frequencies.first();
     while (!frequencies.eof()) {
         rows.append({text.asString(), number.asInteger(), rep.asInteger()});
@@ -301,6 +302,7 @@ QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32
     QList<Occurrence> occurrences;
     Field &glyph = narrowing.fieldByName(QStringLiteral("Id_glifo"));
     Field &feature = narrowing.fieldByName(QStringLiteral("Id_attribute"));
+    narrowing.recordCount(); // every row is read: in one statement, not window by window
     narrowing.first();
     while (!narrowing.eof()) {
         occurrences.append({glyph.asInteger(), feature.asInteger()});
