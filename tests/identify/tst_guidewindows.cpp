@@ -465,6 +465,7 @@ void TestGuideWindows::rendersTheGuidedWindows()
         const QString suffix = language == Language::English ? QStringLiteral("en") : QStringLiteral("es");
         QImage facts;
         QImage search;
+        QImage detail;
         p.dialogs.onNextModal([&](QDialog &) {
             Program::checkNext(Hechos_Ini->CheckHec, "Head profile");
             QTRY_VERIFY(!Hechos_Ini->remainingNote()->text().contains(QStringLiteral("...")));
@@ -478,10 +479,20 @@ void TestGuideWindows::rendersTheGuidedWindows()
             Program::checkRow(busqueda.CheckHechos, 0);
             QTest::qWait(50); // the pictures of the glyphs left
             search = window.grab().toImage();
+            // The detail of a glyph from its picture.
+            p.dialogs.onNextModal([&](QDialog &information) {
+                QTest::qWait(20); // laid out once shown
+                detail = information.grab().toImage();
+            });
+            QListWidget *pictures = busqueda.strip()->pictures();
+            pictures->setFocus();
+            pictures->setCurrentRow(0);
+            QTest::keyClick(pictures, Qt::Key_Return);
         });
         QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
         QVERIFY(facts.save(out.filePath(QStringLiteral("initial-facts-guided-%1.png").arg(suffix))));
         QVERIFY(search.save(out.filePath(QStringLiteral("search-guided-%1.png").arg(suffix))));
+        QVERIFY(detail.save(out.filePath(QStringLiteral("detail-from-search-%1.png").arg(suffix))));
     }
     QCOMPARE(p.dialogs.errors().size(), 0);
 }
