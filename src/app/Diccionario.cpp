@@ -319,7 +319,7 @@ void TFR_principal::RG_LANGUAGEClick()
         applyLanguageRow(row, chosen);
     findChild<FeatureIndexStatus *>()->showLanguage();
     if (m_listed)
-        m_listedLine->setText(Identify::listedText(*m_listed, chosen));
+        m_listedLine->setText(Identify::listedText(m_listed->first, chosen, m_listed->second));
 }
 
 void TFR_principal::applyLanguageRow(int row, Language chosen)
@@ -545,10 +545,10 @@ void TFR_principal::showIdentificationText(const QString &text)
     RichEdit1->setPlainText(text);
 }
 
-void TFR_principal::showIdentificationListed(int glyphs)
+void TFR_principal::showIdentificationListed(int glyphs, int tolerance)
 {
-    m_listed = glyphs;
-    m_listedLine->setText(Identify::listedText(glyphs, language()));
+    m_listed = std::pair(glyphs, tolerance);
+    m_listedLine->setText(Identify::listedText(glyphs, language(), tolerance));
 }
 
 void TFR_principal::showGlyphDetail(qint32 glyph)

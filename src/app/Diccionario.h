@@ -65,7 +65,7 @@ public:
     QString identificationSetName() const override;
     GlyphOrder identificationOrder() const override;
     void showIdentificationText(const QString &text) override;
-    void showIdentificationListed(int glyphs) override;
+    void showIdentificationListed(int glyphs, int tolerance) override;
     void showGlyphDetail(qint32 glyph) override;
 
 signals:
@@ -95,7 +95,7 @@ private:
     // Set while a quick search waits for the glyph list to be copied, which it then searches.
     bool m_quickSearchWaiting = false;
     QLabel *m_listedLine = nullptr;
-    std::optional<int> m_listed; // glyphs the last identification listed, until Clear
+    std::optional<std::pair<int, int>> m_listed; // glyphs the last identification listed, its tolerance
 };
 
 extern TFR_principal *FR_principal;

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -130,12 +132,33 @@ TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
     choices->addWidget(m_showGlyphs);
 
     m_remaining = new RemainingNote(this);
+    m_tolerance = new ToleranceChoice(this);
+    m_whyNotLabel = new QLabel(this);
+    m_whyNot = new QLineEdit(this);
+    m_whyNot->setObjectName(QStringLiteral("whyNot"));
+    m_whyNot->setPlaceholderText(QStringLiteral("T501"));
+    m_whyNot->setMaximumWidth(120);
+    m_whyNotLabel->setBuddy(m_whyNot);
+    m_whyNotAnswer = new QLabel(this);
+    m_whyNotAnswer->setObjectName(QStringLiteral("whyNotAnswer"));
+    m_whyNotAnswer->setAccessibleName(QStringLiteral("Why the glyph is not a candidate"));
+    m_whyNotAnswer->setTextFormat(Qt::PlainText);
+    m_whyNotAnswer->setWordWrap(true);
+    m_whyNotAnswer->setContentsMargins(8, 0, 8, 4);
+    auto *whyNotRow = new QHBoxLayout;
+    whyNotRow->setContentsMargins(8, 4, 8, 0);
+    whyNotRow->addWidget(m_whyNotLabel);
+    whyNotRow->addWidget(m_whyNot);
+    whyNotRow->addStretch(1);
     CheckHechos->setItemDelegate(new FeatureCountDelegate(CheckHechos));
     windowLayout->removeWidget(CheckHechos);
     auto *listColumn = new QVBoxLayout;
     listColumn->setSpacing(0);
     listColumn->addLayout(choices);
     listColumn->addWidget(CheckHechos, 1);
+    listColumn->addWidget(m_tolerance);
+    listColumn->addLayout(whyNotRow);
+    listColumn->addWidget(m_whyNotAnswer);
     listColumn->addWidget(m_remaining);
     m_strip = new GlyphStrip(this);
     m_strip->setVisible(false);
@@ -145,7 +168,9 @@ TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
     body->addLayout(listColumn, 1);
     body->addWidget(m_strip);
     windowLayout->addLayout(body, 1);
-    setTabOrder(CheckHechos, m_orderChoice);
+    setTabOrder(CheckHechos, m_tolerance->spinBox());
+    setTabOrder(m_tolerance->spinBox(), m_whyNot);
+    setTabOrder(m_whyNot, m_orderChoice);
     setTabOrder(m_orderChoice, m_showGlyphs);
     setTabOrder(m_showGlyphs, m_strip->pictures());
     setTabOrder(m_strip->pictures(), RichEdit1);
@@ -156,6 +181,8 @@ TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
         m_pinnedRow = CheckHechos->row(item);
         runGuarded([this] { updateGuide(); });
     });
+    connect(m_tolerance, &ToleranceChoice::changed, this, [this] { runGuarded([this] { updateGuide(); }); });
+    connect(m_whyNot, &QLineEdit::returnPressed, this, [this] { runGuarded([this] { answerWhyNot(); }); });
     connect(m_orderChoice, &QComboBox::activated, this, [this](int index) {
         chooseOrder(index == 1 ? FeatureOrder::MostInformative : FeatureOrder::RarestFirst);
     });
@@ -238,6 +265,15 @@ void TFRM_Busqueda::FormShow()
         foldStrip(unfolded);
     }
 
+    // The tolerance of this identification, as chosen with the initial facts.
+    m_tolerance->reset(Hechos_Ini->tolerance());
+    m_tolerance->setEnabled(false);
+    m_whyNot->clear();
+    m_whyNotAnswer->clear();
+    m_whyNotLabel->setText(IdentifyMessages::WhyNot.text(messageLanguage()));
+    m_whyNot->setAccessibleName(
+        IdentifyMessages::WhyNot.text(messageLanguage()).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
+
     // The counts are taken over the feature index; it may still be read in the background.
     m_set = idOf(Hechos_Ini->Edit2);
     m_remaining->setText(IdentifyMessages::PreparingFeatures.text(messageLanguage()));
@@ -262,6 +298,8 @@ void TFRM_Busqueda::FormShow()
 void TFRM_Busqueda::indexReady()
 {
     m_candidates = m_index->setOf(idsOf(Hechos_Ini->Edit1));
+    m_initialItems = Identify::initialItems(m_index->features(), Hechos_Ini->checkedFacts());
+    m_tolerance->setEnabled(true);
     updateGuide();
     if (featureOrder() == FeatureOrder::MostInformative)
         sortAll();
@@ -272,12 +310,14 @@ void TFRM_Busqueda::updateGuide()
     if (!m_index)
         return;
     const Language language = messageLanguage();
-    QList<QList<qint32>> checked;
-    for (const QString &text : checkedTexts())
-        checked.append(m_featuresOfText.value(text));
-    m_remainingGlyphs = m_index->showingAll(m_candidates, checked);
+    m_state = remainingNow();
+    m_remainingGlyphs = m_state.within;
     m_remainingCount = m_remainingGlyphs.size();
-    m_remaining->setText(Identify::remainingText(m_remainingCount, m_index->glyphTotal(), true, language));
+    const int nearest = m_state.nearest < 0 ? 0 : m_state.byLacking.at(m_state.nearest).size();
+    m_remaining->setText(Identify::remainingNote(m_remainingCount, m_index->glyphTotal(), m_state.tolerance, true,
+                                                 nearest, m_state.nearest, language));
+    if (!m_whyNot->text().trimmed().isEmpty())
+        answerWhyNot();
 
     m_updating = true;
     {
@@ -295,6 +335,47 @@ void TFRM_Busqueda::updateGuide()
     m_updating = false;
     CheckHechos->viewport()->update();
     updateStrip();
+}
+
+Remaining TFRM_Busqueda::remainingNow() const
+{
+    // No mismatch allowed: the candidates of the initial facts that show every further one, as Search
+    // finds them. Otherwise every glyph, counted over the initial and further facts together.
+    const int tolerance = m_tolerance->value();
+    QList<QList<qint32>> items = tolerance > 0 ? m_initialItems : QList<QList<qint32>>{};
+    for (const QString &text : checkedTexts())
+        items.append(m_featuresOfText.value(text));
+    return m_index->remaining(tolerance > 0 ? m_index->all() : m_candidates, items, tolerance);
+}
+
+void TFRM_Busqueda::answerWhyNot()
+{
+    const Language language = messageLanguage();
+    const QString number = m_whyNot->text().trimmed();
+    if (number.isEmpty() || !m_index) {
+        m_whyNotAnswer->clear();
+        return;
+    }
+    // The first glyph with the number in the Thompson order: of equal numbers, the first stored.
+    std::optional<qint32> glyph;
+    DM1->DTB_DICCIONARIO.read(QStringLiteral("SELECT Id_glifo FROM t_glifos WHERE Th_num = ? ORDER BY rowid LIMIT 1"),
+                              {number}, [&glyph](const QSqlQuery &row) { glyph = row.value(0).toInt(); });
+    if (!glyph) {
+        m_whyNotAnswer->setText(IdentifyMessages::NoSuchNumber.text(language).arg(number));
+        return;
+    }
+    if (m_index->contains(m_state.within, *glyph)) {
+        m_whyNotAnswer->setText(IdentifyMessages::IsCandidate.text(language).arg(number));
+        return;
+    }
+    QStringList lacks;
+    QStringList shows;
+    const QStringList initial = Hechos_Ini->checkedFacts();
+    for (qsizetype i = 0; i < initial.size() && i < m_initialItems.size(); ++i)
+        (m_index->shows(*glyph, m_initialItems.at(i)) ? shows : lacks).append(initial.at(i));
+    for (const QString &text : checkedTexts())
+        (m_index->shows(*glyph, m_featuresOfText.value(text)) ? shows : lacks).append(text);
+    m_whyNotAnswer->setText(Identify::whyNotText(number, lacks, shows, language));
 }
 
 void TFRM_Busqueda::sortUnchecked()
@@ -363,9 +444,27 @@ void TFRM_Busqueda::updateStrip()
         m_strip->showNote(PreparingPicturesText.text(language));
         return;
     }
-    const QList<StripGlyph> first = m_pictures->firstOf(*m_index, m_remainingGlyphs, m_strip->capacity());
-    const int more = m_remainingCount - int(first.size());
-    m_strip->showGlyphs(first, more, AndMoreText.text(language).arg(more));
+    // Those showing the most checked features first; the nearest ones when none is within the tolerance.
+    QList<int> levels;
+    for (int j = 0; j <= m_state.tolerance && j < int(m_state.byLacking.size()); ++j)
+        levels.append(j);
+    if (m_state.nearest >= 0)
+        levels = {m_state.nearest};
+    QList<StripGlyph> first;
+    int shown = 0;
+    for (const int j : std::as_const(levels)) {
+        const GlyphSet &glyphs = m_state.byLacking.at(j);
+        shown += glyphs.size();
+        const int room = m_strip->capacity() - int(first.size());
+        if (room <= 0)
+            continue;
+        for (StripGlyph glyph : m_pictures->firstOf(*m_index, glyphs, room)) {
+            glyph.lacking = j;
+            first.append(glyph);
+        }
+    }
+    const int more = shown - int(first.size());
+    m_strip->showGlyphs(first, more, AndMoreText.text(language).arg(more), IdentifyMessages::Lacks.text(language));
 }
 
 void TFRM_Busqueda::BitBtn1Click()
@@ -379,6 +478,29 @@ void TFRM_Busqueda::BitBtn1Click()
     const QString furtherFacts = Identify::factsText(further);
     const QList<qint32> candidates = idsOf(Hechos_Ini->Edit1);
     const qint32 set = idOf(Hechos_Ini->Edit2);
+
+    if (m_tolerance->value() > 0 && m_index) {
+        // Mismatches allowed: the glyphs lacking at most that many of all the checked facts, counted over the
+        // index, those lacking fewer listed first.
+        const Remaining remaining = remainingNow();
+        QList<qint32> listed;
+        QList<QList<qint32>> lacking;
+        for (int j = 0; j <= remaining.tolerance && j < int(remaining.byLacking.size()); ++j) {
+            const QList<qint32> glyphs = m_index->glyphsOf(remaining.byLacking.at(j));
+            listed.append(glyphs);
+            if (j > 0)
+                lacking.append(glyphs);
+        }
+        if (listed.isEmpty()) {
+            showMessage(IdentifyMessages::NotConsistent);
+            if (!items.isEmpty())
+                close();
+            return;
+        }
+        listOnHost(listed, furtherFacts, lacking, remaining.tolerance);
+        close();
+        return;
+    }
 
     if (items.isEmpty()) {
         if (Identify::runNarrowing(*DM1, candidates, set, {}).isEmpty()) {
@@ -401,13 +523,14 @@ void TFRM_Busqueda::BitBtn1Click()
     close();
 }
 
-void TFRM_Busqueda::listOnHost(const QList<qint32> &glyphs, const QString &furtherFacts)
+void TFRM_Busqueda::listOnHost(const QList<qint32> &glyphs, const QString &furtherFacts,
+                               const QList<QList<qint32>> &lacking, int tolerance)
 {
     {
         const Dialogs::WaitCursor wait = dialogs().wait();
-        Identify::listCandidates(*DM1, glyphs, m_host.identificationOrder());
+        Identify::listCandidates(*DM1, glyphs, m_host.identificationOrder(), lacking);
     }
     m_host.showIdentificationText(RichEdit1->toPlainText() + furtherFacts);
-    m_host.showIdentificationListed(int(glyphs.size()));
+    m_host.showIdentificationListed(int(glyphs.size()), tolerance);
     RichEdit1->clear();
 }

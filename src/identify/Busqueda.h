@@ -14,7 +14,9 @@ class IdentificationHost;
 class QComboBox;
 class QLabel;
 class QToolButton;
+class QLineEdit;
 class RemainingNote;
+class ToleranceChoice;
 
 // Narrows the candidates of an identification by further features. Beside the list it says how many
 // glyphs remain, how many of them show each offered feature, and shows their pictures.
@@ -40,12 +42,21 @@ public:
     QComboBox *orderChoice() const { return m_orderChoice; }
     QToolButton *showGlyphsButton() const { return m_showGlyphs; }
     RemainingNote *remainingNote() const { return m_remaining; }
+    ToleranceChoice *toleranceChoice() const { return m_tolerance; }
+    QLineEdit *whyNotBox() const { return m_whyNot; }
+    QLabel *whyNotAnswer() const { return m_whyNotAnswer; }
     GlyphStrip *strip() const { return m_strip; }
     CandidatePictures &pictures() const { return *m_pictures; }
 
 private:
-    // Makes the glyphs the glyph list and shows the features used on the host.
-    void listOnHost(const QList<qint32> &glyphs, const QString &furtherFacts);
+    // Makes the glyphs the glyph list and shows the features used on the host; lacking[j] are the glyphs
+    // lacking j + 1 checked features, listed after the others.
+    void listOnHost(const QList<qint32> &glyphs, const QString &furtherFacts,
+                    const QList<QList<qint32>> &lacking = {}, int tolerance = 0);
+    // The glyphs still in the running as the window stands.
+    Remaining remainingNow() const;
+    // Says why the glyph whose number is in the box is not a candidate.
+    void answerWhyNot();
     QStringList checkedTexts() const;
 
     void showTexts();
@@ -65,6 +76,10 @@ private:
     QComboBox *m_orderChoice;
     QToolButton *m_showGlyphs;
     RemainingNote *m_remaining;
+    ToleranceChoice *m_tolerance;
+    QLabel *m_whyNotLabel;
+    QLineEdit *m_whyNot;
+    QLabel *m_whyNotAnswer;
     GlyphStrip *m_strip;
     std::unique_ptr<CandidatePictures> m_pictures;
 
@@ -72,6 +87,8 @@ private:
     QMetaObject::Connection m_waitingForIndex;
     qint32 m_set = 0;
     GlyphSet m_candidates;
+    QList<QList<qint32>> m_initialItems;
+    Remaining m_state;
     GlyphSet m_remainingGlyphs;
     int m_remainingCount = 0;
     QHash<QString, QList<qint32>> m_featuresOfText;

@@ -365,6 +365,105 @@ int GlyphSet::size() const
     return count;
 }
 
+GlyphSet GlyphSet::united(const GlyphSet &other) const
+{
+    GlyphSet both;
+    both.m_bits.resize(std::max(m_bits.size(), other.m_bits.size()), 0);
+    for (std::size_t w = 0; w < both.m_bits.size(); ++w)
+        both.m_bits[w] = wordOf(m_bits, w) | wordOf(other.m_bits, w);
+    return both;
+}
+
+QList<GlyphSet> FeatureIndex::byLacking(const GlyphSet &among, const QList<QList<qint32>> &items, int most) const
+{
+    // One set per number of items lacked, kept word by word as each item's misses arrive: a glyph that
+    // misses the item moves up one set, out of the last one.
+    const std::size_t words = this->words();
+    QList<Bits> lacking(std::max(most, 0) + 1, Bits(words, 0));
+    for (std::size_t w = 0; w < words; ++w)
+        lacking[0][w] = wordOf(among.m_bits, w);
+    for (const QList<qint32> &item : items) {
+        const Bits shown = showingAny(item);
+        for (std::size_t w = 0; w < words; ++w) {
+            const quint64 missed = ~shown[w];
+            for (qsizetype j = lacking.size() - 1; j > 0; --j)
+                lacking[j][w] = (lacking[j][w] & ~missed) | (lacking[j - 1][w] & missed);
+            lacking[0][w] &= ~missed;
+        }
+    }
+    QList<GlyphSet> sets;
+    for (Bits &bits : lacking) {
+        GlyphSet set;
+        set.m_bits = std::move(bits);
+        sets.append(std::move(set));
+    }
+    return sets;
+}
+
+Remaining FeatureIndex::remaining(const GlyphSet &among, const QList<QList<qint32>> &items, int tolerance) const
+{
+    Remaining found;
+    found.tolerance = tolerance;
+    found.byLacking = byLacking(among, items, int(items.size()));
+    found.within.m_bits.assign(words(), 0);
+    for (int j = 0; j <= tolerance && j < int(found.byLacking.size()); ++j)
+        found.within = found.within.united(found.byLacking.at(j));
+    if (found.within.isEmpty()) {
+        for (int j = tolerance + 1; j < int(found.byLacking.size()); ++j) {
+            if (!found.byLacking.at(j).isEmpty()) {
+                found.nearest = j;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+int Remaining::lackingOf(const FeatureIndex &index, qint32 glyph) const
+{
+    for (int j = 0; j < int(byLacking.size()); ++j) {
+        if (index.contains(byLacking.at(j), glyph))
+            return j;
+    }
+    return -1;
+}
+
+bool FeatureIndex::shows(qint32 glyph, const QList<qint32> &item) const
+{
+    const auto slot = m_slotOfGlyph.constFind(glyph);
+    if (slot == m_slotOfGlyph.constEnd())
+        return false;
+    for (const qint32 feature : item) {
+        const auto bits = m_bitsOfFeature.constFind(feature);
+        if (bits != m_bitsOfFeature.constEnd() && hasBit(*bits, *slot))
+            return true;
+    }
+    return false;
+}
+
+QList<qint32> FeatureIndex::glyphsOf(const GlyphSet &glyphs) const
+{
+    QList<qint32> found;
+    for (std::size_t w = 0; w < glyphs.m_bits.size(); ++w) {
+        for (quint64 word = glyphs.m_bits[w]; word != 0; word &= word - 1) {
+            const std::size_t slot = w * 64 + std::size_t(std::countr_zero(word));
+            if (slot < std::size_t(m_glyphOfSlot.size()))
+                found.append(m_glyphOfSlot.at(qsizetype(slot)));
+        }
+    }
+    return found;
+}
+
+QList<qint32> FeatureIndex::featuresOf(qint32 glyph) const
+{
+    QList<qint32> features;
+    for (const FeatureRow &feature : m_features) {
+        if (shows(glyph, {feature.number}))
+            features.append(feature.number);
+    }
+    return features;
+}
+
 GlyphSet FeatureIndex::all() const
 {
     GlyphSet set;

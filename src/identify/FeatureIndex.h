@@ -18,10 +18,30 @@ class GlyphSet
 public:
     // How many glyphs it holds.
     int size() const;
+    bool isEmpty() const { return size() == 0; }
+    // The glyphs of both.
+    GlyphSet united(const GlyphSet &other) const;
 
 private:
     friend class FeatureIndex;
     std::vector<quint64> m_bits;
+};
+
+class FeatureIndex;
+
+// The glyphs still in the running under a tolerance of mismatches, and the nearest ones when none is.
+struct Remaining
+{
+    int tolerance = 0;
+    // The glyphs lacking exactly j of the checked items, for j from 0 to the number of items.
+    QList<GlyphSet> byLacking;
+    // Those lacking at most the tolerance.
+    GlyphSet within;
+    // When none is within: how many items the nearest glyphs lack (their set is byLacking at it); else -1.
+    int nearest = -1;
+
+    // How many of the checked items the glyph lacks; -1 when it is in no set.
+    int lackingOf(const FeatureIndex &index, qint32 glyph) const;
 };
 
 // The glyphs that show each feature of one feature set, read from t_distinction in one pass and kept for
@@ -63,8 +83,19 @@ public:
     GlyphSet setOf(const QList<qint32> &glyphs) const;
     // Those of the glyphs that show every item; an item is shown by a glyph that shows any of its features.
     GlyphSet showingAll(const GlyphSet &among, const QList<QList<qint32>> &items) const;
+    // The glyphs by how many of the items they lack: the set at j lacks exactly j of them, for j from 0 to
+    // most; a glyph lacking more is in none. An item is shown by a glyph that shows any of its features.
+    QList<GlyphSet> byLacking(const GlyphSet &among, const QList<QList<qint32>> &items, int most) const;
+    // The glyphs of among that lack at most tolerance of the items, by how many they lack.
+    Remaining remaining(const GlyphSet &among, const QList<QList<qint32>> &items, int tolerance) const;
     // How many of the glyphs show the item.
     int countShowing(const GlyphSet &among, const QList<qint32> &item) const;
+    // Whether the glyph shows the item.
+    bool shows(qint32 glyph, const QList<qint32> &item) const;
+    // The glyphs of the set, in the order the index first met them.
+    QList<qint32> glyphsOf(const GlyphSet &glyphs) const;
+    // The features the glyph shows, in the stored order of the set's features.
+    QList<qint32> featuresOf(qint32 glyph) const;
     bool contains(const GlyphSet &glyphs, qint32 glyph) const;
 
 private:

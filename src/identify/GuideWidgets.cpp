@@ -4,7 +4,12 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
+
+#include "IdentifyMessages.h"
 
 namespace {
 
@@ -12,7 +17,7 @@ constexpr int CountGap = 12; // between an item's text and its count
 
 QSize gridSize(const QFontMetrics &metrics)
 {
-    return {GlyphStrip::PictureSide + 20, GlyphStrip::PictureSide + metrics.height() + 12};
+    return {GlyphStrip::PictureSide + 20, GlyphStrip::PictureSide + 2 * metrics.height() + 10}; // two lines
 }
 
 QIcon iconOf(const QImage &picture)
@@ -29,6 +34,37 @@ QIcon iconOf(const QImage &picture)
 }
 
 } // namespace
+
+ToleranceChoice::ToleranceChoice(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tolerance"));
+    m_label = new QLabel(this);
+    m_spin = new QSpinBox(this);
+    m_spin->setObjectName(QStringLiteral("mismatchesAllowed"));
+    m_spin->setRange(0, Most);
+    m_label->setBuddy(m_spin);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 0);
+    layout->addWidget(m_label);
+    layout->addWidget(m_spin);
+    layout->addStretch(1);
+    connect(m_spin, &QSpinBox::valueChanged, this, &ToleranceChoice::changed);
+    reset(0);
+}
+
+int ToleranceChoice::value() const
+{
+    return m_spin->value();
+}
+
+void ToleranceChoice::reset(int value)
+{
+    const QSignalBlocker quiet(m_spin);
+    m_spin->setValue(value);
+    const QString caption = IdentifyMessages::MayLack.text(messageLanguage());
+    m_label->setText(caption);
+    m_spin->setAccessibleName(QString(caption).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
+}
 
 RemainingNote::RemainingNote(QWidget *parent) : QLabel(parent)
 {
@@ -127,7 +163,8 @@ int GlyphStrip::capacity() const
     return columns * rows;
 }
 
-void GlyphStrip::showGlyphs(const QList<StripGlyph> &glyphs, int more, const QString &andMore)
+void GlyphStrip::showGlyphs(const QList<StripGlyph> &glyphs, int more, const QString &andMore,
+                            const QString &lacksText)
 {
     m_pictures->setUpdatesEnabled(false);
     // Items already there are reused: a check mark changes a few pictures, not all.
@@ -140,16 +177,20 @@ void GlyphStrip::showGlyphs(const QList<StripGlyph> &glyphs, int more, const QSt
             item = new QListWidgetItem(m_pictures);
             item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
         }
+        // The glyphs that lack checked features say how many, below their number.
+        const QString caption = glyph.lacking > 0 && !lacksText.isEmpty()
+                                    ? glyph.thNum + QLatin1Char('\n') + QString(lacksText).arg(glyph.lacking)
+                                    : glyph.thNum;
         const bool known = item->data(Qt::UserRole).toInt() == glyph.glyph &&
                            item->data(Qt::UserRole + 1).toBool() == !glyph.picture.isNull() &&
-                           item->text() == glyph.thNum;
+                           item->text() == caption;
         if (known)
             continue;
         item->setData(Qt::UserRole, glyph.glyph);
         item->setData(Qt::UserRole + 1, !glyph.picture.isNull());
-        item->setText(glyph.thNum);
+        item->setText(caption);
         item->setIcon(iconOf(glyph.picture));
-        item->setToolTip(glyph.thNum);
+        item->setToolTip(caption);
     }
     m_pictures->setUpdatesEnabled(true);
     m_more->setText(more > 0 ? andMore : QString());

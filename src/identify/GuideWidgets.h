@@ -16,6 +16,29 @@ public:
     explicit RemainingNote(QWidget *parent = nullptr);
 };
 
+class QSpinBox;
+
+// How many checked features a glyph may lack and still be a candidate: 0 to 3, 0 when a window opens.
+class ToleranceChoice : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int Most = 3;
+
+    explicit ToleranceChoice(QWidget *parent = nullptr);
+    QSpinBox *spinBox() const { return m_spin; }
+    int value() const;
+    // Sets the value without telling; the caption in the interface language.
+    void reset(int value);
+
+signals:
+    void changed(int value);
+
+private:
+    QLabel *m_label;
+    QSpinBox *m_spin;
+};
+
 // Paints an item's count ("12 of 40", the item's accessible description) at the right of its row, so that
 // the item's text stays the feature's own.
 class FeatureCountDelegate : public QStyledItemDelegate
@@ -34,6 +57,7 @@ struct StripGlyph
     qint32 glyph = 0;
     QString thNum;
     QImage picture;
+    int lacking = 0; // checked features it lacks
 };
 
 // The pictures of the first glyphs still in the running, with their Thompson numbers, and how many more
@@ -51,7 +75,8 @@ public:
     int capacity() const;
     // Shows the glyphs and, below them, "and N more" when more is above 0. A note instead of pictures when
     // note is not empty.
-    void showGlyphs(const QList<StripGlyph> &glyphs, int more, const QString &andMore);
+    void showGlyphs(const QList<StripGlyph> &glyphs, int more, const QString &andMore,
+                    const QString &lacksText = QString());
     void showNote(const QString &note);
 
     QListWidget *pictures() const { return m_pictures; }

@@ -27,8 +27,11 @@ THechos_Ini::THechos_Ini(IdentificationHost &host, QWidget *parent) : FormDialog
     Edit2->setMaxLength(std::numeric_limits<int>::max());
 
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogApplyButton));
+    m_tolerance = new ToleranceChoice(this);
     m_remaining = new RemainingNote(this);
+    windowLayout->addWidget(m_tolerance);
     windowLayout->addWidget(m_remaining);
+    connect(m_tolerance, &ToleranceChoice::changed, this, [this] { runGuarded([this] { showRemaining(); }); });
     connect(CheckHec, &QListWidget::itemChanged, this, [this] { runGuarded([this] { showRemaining(); }); });
     // A button of the kind All: the window ends once the click is handled, whatever the handler did.
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
@@ -54,6 +57,8 @@ void THechos_Ini::FormShow()
     m_set.reset();
     CheckHec->clear();
     m_remaining->clear();
+    m_tolerance->reset(0); // a choice for one identification
+    m_tolerance->setEnabled(false);
     Label1->setText(QStringLiteral("Select the attribute"));
     const std::optional<FeatureSetRow> found = DM1->findFeatureSet(m_host.identificationSetName());
     if (!found) {
@@ -89,15 +94,23 @@ void THechos_Ini::showRemaining()
         return;
     const Language language = messageLanguage();
     const std::shared_ptr<const FeatureIndex> index = FeatureIndex::ready(*DM1, *m_set);
+    // Mismatches are counted over the index: allowed once it is ready.
+    m_tolerance->setEnabled(bool(index));
     if (!index) {
         m_remaining->setText(IdentifyMessages::PreparingFeatures.text(language));
         return;
     }
     const QStringList checked = checkedFacts();
-    const GlyphSet remaining =
-        index->showingAll(index->all(), Identify::initialItems(index->features(), checked));
-    m_remaining->setText(
-        Identify::remainingText(remaining.size(), index->glyphTotal(), !checked.isEmpty(), language));
+    const Remaining remaining =
+        index->remaining(index->all(), Identify::initialItems(index->features(), checked), tolerance());
+    m_remaining->setText(Identify::remainingNote(
+        remaining.within.size(), index->glyphTotal(), remaining.tolerance, !checked.isEmpty(),
+        remaining.nearest < 0 ? 0 : remaining.byLacking.at(remaining.nearest).size(), remaining.nearest, language));
+}
+
+int THechos_Ini::tolerance() const
+{
+    return m_tolerance->value();
 }
 
 void THechos_Ini::BitBtn1Click()
@@ -118,7 +131,11 @@ void THechos_Ini::BitBtn1Click()
     Identify::Generated generated;
     {
         const Dialogs::WaitCursor wait = dialogs().wait();
-        generated = Identify::generate(*Identify::featureCounts(*DM1, set), checked);
+        const std::shared_ptr<const FeatureIndex> index = FeatureIndex::ready(*DM1, set);
+        if (tolerance() > 0 && index)
+            generated = Identify::generateWithin(*index, checked, tolerance());
+        else
+            generated = Identify::generate(*Identify::featureCounts(*DM1, set), checked);
         if (!generated.candidates.isEmpty()) {
             Edit1->setText(Identify::idList(generated.candidates));
             Edit2->setText(QString::number(set));

@@ -7,6 +7,7 @@
 
 class IdentificationHost;
 class RemainingNote;
+class ToleranceChoice;
 
 // The initial facts of an identification: the features an unknown glyph shows.
 class THechos_Ini : public FormDialog<Ui::THechos_Ini>
@@ -23,6 +24,9 @@ public:
     QStringList checkedFacts() const;
 
     RemainingNote *remainingNote() const { return m_remaining; }
+    ToleranceChoice *toleranceChoice() const { return m_tolerance; }
+    // How many checked features a candidate may lack.
+    int tolerance() const;
 
 private:
     // How many glyphs show every checked fact, once the set's feature index is ready.
@@ -30,6 +34,7 @@ private:
 
     IdentificationHost &m_host;
     RemainingNote *m_remaining;
+    ToleranceChoice *m_tolerance;
     std::optional<qint32> m_set;
     QMetaObject::Connection m_waitingForIndex;
 };

@@ -2,6 +2,7 @@
 
 #include "Dm.h"
 #include "FeatureCounts.h"
+#include "FeatureIndex.h"
 #include "IdentifyMessages.h"
 
 #include <QHash>
@@ -116,6 +117,20 @@ Generated generate(const FeatureCounts &counts, const QStringList &checked)
     return found;
 }
 
+Generated generateWithin(const FeatureIndex &index, const QStringList &checked, int tolerance)
+{
+    Generated found;
+    const QList<QList<qint32>> items = initialItems(index.features(), checked);
+    if (items.isEmpty())
+        return found;
+    const Remaining remaining = index.remaining(index.all(), items, tolerance);
+    for (int j = 0; j <= tolerance && j < int(remaining.byLacking.size()); ++j)
+        found.candidates.append(index.glyphsOf(remaining.byLacking.at(j)));
+    if (!found.candidates.isEmpty())
+        found.frequencies = index.frequencies(found.candidates);
+    return found;
+}
+
 QList<qint32> narrow(const QList<Occurrence> &rows, const QList<QList<qint32>> &items)
 {
     if (items.isEmpty())
@@ -193,11 +208,50 @@ QString countText(int shown, int among, Language language)
     return IdentifyMessages::CountOf.text(language).arg(number(shown, language), number(among, language));
 }
 
-QString listedText(int listed, Language language)
+QString listedText(int listed, Language language, int tolerance)
 {
+    if (tolerance > 0)
+        return (listed == 1 ? IdentifyMessages::OneListedLacking : IdentifyMessages::ListedLacking)
+            .text(language)
+            .replace(QStringLiteral("%1"), number(listed, language))
+            .replace(QStringLiteral("%2"), number(tolerance, language));
     if (listed == 1)
         return IdentifyMessages::OneListed.text(language);
     return IdentifyMessages::Listed.text(language).arg(number(listed, language));
+}
+
+QString remainingNote(int within, int total, int tolerance, bool anyChecked, int nearestCount, int nearestLacking,
+                      Language language)
+{
+    if (!anyChecked)
+        return remainingText(within, total, false, language);
+    QString note = tolerance > 0 ? lackingText(within, tolerance, language)
+                                 : remainingText(within, total, true, language);
+    if (within == 0 && nearestCount > 0)
+        note += QLatin1Char('\n') + nearestText(nearestCount, nearestLacking, tolerance, language);
+    return note;
+}
+
+QString lackingText(int remaining, int tolerance, Language language)
+{
+    return IdentifyMessages::LackAtMost.text(language).arg(number(remaining, language),
+                                                           number(tolerance, language));
+}
+
+QString nearestText(int nearest, int lacking, int tolerance, Language language)
+{
+    const Message &text = tolerance > 0 ? IdentifyMessages::NearestOutside : IdentifyMessages::Nearest;
+    const QString glyphs = nearest == 1 ? IdentifyMessages::OneGlyph.text(language)
+                                        : IdentifyMessages::AllGlyphs.text(language).arg(number(nearest, language));
+    return text.text(language).arg(glyphs, number(lacking, language));
+}
+
+QString whyNotText(const QString &thNum, const QStringList &lacks, const QStringList &shows, Language language)
+{
+    const QString nothing = IdentifyMessages::Nothing.text(language);
+    const QString separator = QStringLiteral(", ");
+    return IdentifyMessages::LacksShows.text(language).arg(thNum, lacks.isEmpty() ? nothing : lacks.join(separator),
+                                                           shows.isEmpty() ? nothing : shows.join(separator));
 }
 
 QStringList featureFrequencyStatement(const QList<FeatureFrequency> &counts, qint32 featureSet)
@@ -251,15 +305,26 @@ const QString kListingJoins =
 
 } // namespace
 
-QStringList candidateListingStatement(const QList<qint32> &glyphs, GlyphOrder order)
+QStringList candidateListingStatement(const QList<qint32> &glyphs, GlyphOrder order,
+                                      const QList<QList<qint32>> &lacking)
 {
+    QString clause = QString::fromLatin1(orderClause(order));
+    QString groups;
+    for (qsizetype j = 0; j < lacking.size(); ++j) {
+        if (!lacking.at(j).isEmpty())
+            groups += QStringLiteral(" WHEN t_glifos.Id_glifo in (") + idList(lacking.at(j)) +
+                      QStringLiteral(") THEN ") + QString::number(j + 1);
+    }
+    if (!groups.isEmpty())
+        clause.replace(QStringLiteral(" Order by "),
+                       QStringLiteral(" Order by CASE") + groups + QStringLiteral(" ELSE 0 END,"));
     return {
         QStringLiteral(
             "Select t_glifos.Id_glifo,t_glifos.Graph_glifo,t_glifos.Kestrelund,t_glifos.Th_num,t_refo.Des_"
             "refo,t_traduccion.Des_traduccion,t_transcripcion.Des_transcripcion,t_traduccion.Num_"
             "traduccion From t_glifos,t_traduccion,t_transcripcion,t_refo"),
         QStringLiteral("Where t_glifos.Id_glifo in (") + idList(glyphs) + QLatin1Char(')') + kListingJoins +
-            QString::fromLatin1(orderClause(order))};
+            clause};
 }
 
 QString glyphOrderStatement(GlyphOrder order)
@@ -311,10 +376,10 @@ QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32
     return occurrences;
 }
 
-void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order)
+void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order, const QList<QList<qint32>> &lacking)
 {
     Query &list = dm.QueryDM;
-    list.reopen(candidateListingStatement(glyphs, order));
+    list.reopen(candidateListingStatement(glyphs, order, lacking));
 }
 
 } // namespace Identify

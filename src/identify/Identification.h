@@ -10,6 +10,7 @@
 #include <optional>
 
 class FeatureCounts;
+class FeatureIndex;
 class TDM1;
 enum class Language;
 
@@ -60,6 +61,9 @@ struct Generated
     QList<FeatureFrequency> frequencies;
 };
 Generated generate(const FeatureCounts &counts, const QStringList &checked);
+// The same with mismatches allowed: the glyphs that lack at most tolerance of the checked facts, those
+// lacking fewer first, each group in the order the index first met its glyphs.
+Generated generateWithin(const FeatureIndex &index, const QStringList &checked, int tolerance);
 
 // The glyphs of the narrowing result that show every item, in the order of their first row; a glyph shows
 // an item when one of its rows names one of the item's features, however many do.
@@ -76,8 +80,18 @@ QList<int> mostInformativeFirst(const QList<int> &shownCounts, int among);
 QString remainingText(int remaining, int total, bool anyChecked, Language language);
 // "12 of 40": how many of the glyphs remaining show a feature.
 QString countText(int shown, int among, Language language);
-// "12 glyphs listed".
-QString listedText(int listed, Language language);
+// "12 glyphs listed", and ", lacking at most 1 of the checked features" when mismatches were allowed.
+QString listedText(int listed, Language language, int tolerance = 0);
+// The note below an identification's list: the glyphs within the tolerance, and the nearest ones (how many,
+// lacking how many) when there are none.
+QString remainingNote(int within, int total, int tolerance, bool anyChecked, int nearestCount, int nearestLacking,
+                      Language language);
+// "N glyphs lack at most k of the checked features".
+QString lackingText(int remaining, int tolerance, Language language);
+// When no glyph is within the tolerance: how many lack the fewest checked features, and how many they lack.
+QString nearestText(int nearest, int lacking, int tolerance, Language language);
+// Why a glyph is not a candidate: the checked features it does not show and those it shows.
+QString whyNotText(const QString &thNum, const QStringList &lacks, const QStringList &shows, Language language);
 
 // Statements, composed from integers only.
 // The frequency result of a feature set as a statement over t_attributes: each feature's count, the
@@ -85,8 +99,10 @@ QString listedText(int listed, Language language);
 QStringList featureFrequencyStatement(const QList<FeatureFrequency> &counts, qint32 featureSet);
 QStringList narrowingStatement(const QList<qint32> &candidates, qint32 featureSet,
                                const QList<qint32> &features);
-// The glyph list of the given glyphs in an order.
-QStringList candidateListingStatement(const QList<qint32> &glyphs, GlyphOrder order);
+// The glyph list of the given glyphs in an order; when glyphs lacking checked features are listed too,
+// those showing the most come first: lacking[j] holds the glyphs that lack j + 1 of them.
+QStringList candidateListingStatement(const QList<qint32> &glyphs, GlyphOrder order,
+                                      const QList<QList<qint32>> &lacking = {});
 // Every glyph's identifier and Thompson number, a row for each row of the glyph list, in its order.
 QString glyphOrderStatement(GlyphOrder order);
 
@@ -100,7 +116,8 @@ QList<FeatureFrequency> featureFrequencies(TDM1 &dm);
 QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32 featureSet,
                                const QList<qint32> &features);
 
-// Makes the given glyphs the glyph list, in the order chosen.
-void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order);
+// Makes the given glyphs the glyph list, in the order chosen, after the groups of glyphs lacking features.
+void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order,
+                    const QList<QList<qint32>> &lacking = {});
 
 } // namespace Identify

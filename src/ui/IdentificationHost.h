@@ -16,8 +16,8 @@ public:
     virtual GlyphOrder identificationOrder() const = 0;
     // Shows the features an identification used.
     virtual void showIdentificationText(const QString &text) = 0;
-    // Says how many glyphs an identification listed.
-    virtual void showIdentificationListed(int glyphs) = 0;
+    // Says how many glyphs an identification listed, and how many checked features they may lack.
+    virtual void showIdentificationListed(int glyphs, int tolerance) = 0;
     // Shows the detail of a glyph, whether the glyph list holds it or not, leaving the list as it is.
     virtual void showGlyphDetail(qint32 glyph) = 0;
 };

@@ -159,8 +159,10 @@ void TestGuideWindows::initialFactsCountTheGlyphsRemaining_data()
                           << "4 of 7 glyphs show every checked feature";
     QTest::newRow("Head and Dots") << Language::English << QStringList{"Head", "Dots"}
                                    << "2 of 7 glyphs show every checked feature";
-    QTest::newRow("shown by nobody") << Language::English << QStringList{"Hand"}
-                                     << "0 of 7 glyphs show every checked feature";
+    // The nearest glyphs are named when none shows them all.
+    QTest::newRow("shown by nobody")
+        << Language::English << QStringList{"Hand"}
+        << "0 of 7 glyphs show every checked feature\nNo glyph shows every checked feature; nearest: 5 glyphs lacking 1";
     QTest::newRow("Spanish") << Language::Spanish << QStringList{"Head", "Dots"}
                              << "2 de 7 glifos muestran todos los rasgos marcados";
     QTest::newRow("Spanish, nothing checked") << Language::Spanish << QStringList{} << "7 glifos";
