@@ -314,8 +314,8 @@ void TFRM_Busqueda::updateGuide()
     m_remainingGlyphs = m_state.within;
     m_remainingCount = m_remainingGlyphs.size();
     const int nearest = m_state.nearest < 0 ? 0 : m_state.byLacking.at(m_state.nearest).size();
-    m_remaining->setText(Identify::remainingNote(m_remainingCount, m_index->glyphTotal(), m_state.tolerance, true,
-                                                 nearest, m_state.nearest, language));
+    m_remaining->setText(Identify::remainingNote(m_remainingCount, m_index->glyphTotal(), m_state.tolerance,
+                                                 true, nearest, m_state.nearest, language));
     if (!m_whyNot->text().trimmed().isEmpty())
         answerWhyNot();
 
@@ -358,8 +358,9 @@ void TFRM_Busqueda::answerWhyNot()
     }
     // The first glyph with the number in the Thompson order: of equal numbers, the first stored.
     std::optional<qint32> glyph;
-    DM1->DTB_DICCIONARIO.read(QStringLiteral("SELECT Id_glifo FROM t_glifos WHERE Th_num = ? ORDER BY rowid LIMIT 1"),
-                              {number}, [&glyph](const QSqlQuery &row) { glyph = row.value(0).toInt(); });
+    DM1->DTB_DICCIONARIO.read(
+        QStringLiteral("SELECT Id_glifo FROM t_glifos WHERE Th_num = ? ORDER BY rowid LIMIT 1"), {number},
+        [&glyph](const QSqlQuery &row) { glyph = row.value(0).toInt(); });
     if (!glyph) {
         m_whyNotAnswer->setText(IdentifyMessages::NoSuchNumber.text(language).arg(number));
         return;
@@ -464,7 +465,8 @@ void TFRM_Busqueda::updateStrip()
         }
     }
     const int more = shown - int(first.size());
-    m_strip->showGlyphs(first, more, AndMoreText.text(language).arg(more), IdentifyMessages::Lacks.text(language));
+    m_strip->showGlyphs(first, more, AndMoreText.text(language).arg(more),
+                        IdentifyMessages::Lacks.text(language));
 }
 
 void TFRM_Busqueda::BitBtn1Click()

@@ -374,7 +374,8 @@ GlyphSet GlyphSet::united(const GlyphSet &other) const
     return both;
 }
 
-QList<GlyphSet> FeatureIndex::byLacking(const GlyphSet &among, const QList<QList<qint32>> &items, int most) const
+QList<GlyphSet> FeatureIndex::byLacking(const GlyphSet &among, const QList<QList<qint32>> &items,
+                                        int most) const
 {
     // One set per number of items lacked, kept word by word as each item's misses arrive: a glyph that
     // misses the item moves up one set, out of the last one.
@@ -400,7 +401,8 @@ QList<GlyphSet> FeatureIndex::byLacking(const GlyphSet &among, const QList<QList
     return sets;
 }
 
-Remaining FeatureIndex::remaining(const GlyphSet &among, const QList<QList<qint32>> &items, int tolerance) const
+Remaining FeatureIndex::remaining(const GlyphSet &among, const QList<QList<qint32>> &items,
+                                  int tolerance) const
 {
     Remaining found;
     found.tolerance = tolerance;

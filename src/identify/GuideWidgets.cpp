@@ -1,10 +1,10 @@
 #include "GuideWidgets.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
-#include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>

@@ -31,7 +31,8 @@ THechos_Ini::THechos_Ini(IdentificationHost &host, QWidget *parent) : FormDialog
     m_remaining = new RemainingNote(this);
     windowLayout->addWidget(m_tolerance);
     windowLayout->addWidget(m_remaining);
-    connect(m_tolerance, &ToleranceChoice::changed, this, [this] { runGuarded([this] { showRemaining(); }); });
+    connect(m_tolerance, &ToleranceChoice::changed, this,
+            [this] { runGuarded([this] { showRemaining(); }); });
     connect(CheckHec, &QListWidget::itemChanged, this, [this] { runGuarded([this] { showRemaining(); }); });
     // A button of the kind All: the window ends once the click is handled, whatever the handler did.
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
@@ -105,7 +106,8 @@ void THechos_Ini::showRemaining()
         index->remaining(index->all(), Identify::initialItems(index->features(), checked), tolerance());
     m_remaining->setText(Identify::remainingNote(
         remaining.within.size(), index->glyphTotal(), remaining.tolerance, !checked.isEmpty(),
-        remaining.nearest < 0 ? 0 : remaining.byLacking.at(remaining.nearest).size(), remaining.nearest, language));
+        remaining.nearest < 0 ? 0 : remaining.byLacking.at(remaining.nearest).size(), remaining.nearest,
+        language));
 }
 
 int THechos_Ini::tolerance() const

@@ -220,8 +220,8 @@ QString listedText(int listed, Language language, int tolerance)
     return IdentifyMessages::Listed.text(language).arg(number(listed, language));
 }
 
-QString remainingNote(int within, int total, int tolerance, bool anyChecked, int nearestCount, int nearestLacking,
-                      Language language)
+QString remainingNote(int within, int total, int tolerance, bool anyChecked, int nearestCount,
+                      int nearestLacking, Language language)
 {
     if (!anyChecked)
         return remainingText(within, total, false, language);
@@ -241,16 +241,19 @@ QString lackingText(int remaining, int tolerance, Language language)
 QString nearestText(int nearest, int lacking, int tolerance, Language language)
 {
     const Message &text = tolerance > 0 ? IdentifyMessages::NearestOutside : IdentifyMessages::Nearest;
-    const QString glyphs = nearest == 1 ? IdentifyMessages::OneGlyph.text(language)
-                                        : IdentifyMessages::AllGlyphs.text(language).arg(number(nearest, language));
+    const QString glyphs = nearest == 1
+                               ? IdentifyMessages::OneGlyph.text(language)
+                               : IdentifyMessages::AllGlyphs.text(language).arg(number(nearest, language));
     return text.text(language).arg(glyphs, number(lacking, language));
 }
 
-QString whyNotText(const QString &thNum, const QStringList &lacks, const QStringList &shows, Language language)
+QString whyNotText(const QString &thNum, const QStringList &lacks, const QStringList &shows,
+                   Language language)
 {
     const QString nothing = IdentifyMessages::Nothing.text(language);
     const QString separator = QStringLiteral(", ");
-    return IdentifyMessages::LacksShows.text(language).arg(thNum, lacks.isEmpty() ? nothing : lacks.join(separator),
+    return IdentifyMessages::LacksShows.text(language).arg(thNum,
+                                                           lacks.isEmpty() ? nothing : lacks.join(separator),
                                                            shows.isEmpty() ? nothing : shows.join(separator));
 }
 
@@ -376,7 +379,8 @@ QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32
     return occurrences;
 }
 
-void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order, const QList<QList<qint32>> &lacking)
+void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order,
+                    const QList<QList<qint32>> &lacking)
 {
     Query &list = dm.QueryDM;
     list.reopen(candidateListingStatement(glyphs, order, lacking));

@@ -84,14 +84,15 @@ QString countText(int shown, int among, Language language);
 QString listedText(int listed, Language language, int tolerance = 0);
 // The note below an identification's list: the glyphs within the tolerance, and the nearest ones (how many,
 // lacking how many) when there are none.
-QString remainingNote(int within, int total, int tolerance, bool anyChecked, int nearestCount, int nearestLacking,
-                      Language language);
+QString remainingNote(int within, int total, int tolerance, bool anyChecked, int nearestCount,
+                      int nearestLacking, Language language);
 // "N glyphs lack at most k of the checked features".
 QString lackingText(int remaining, int tolerance, Language language);
 // When no glyph is within the tolerance: how many lack the fewest checked features, and how many they lack.
 QString nearestText(int nearest, int lacking, int tolerance, Language language);
 // Why a glyph is not a candidate: the checked features it does not show and those it shows.
-QString whyNotText(const QString &thNum, const QStringList &lacks, const QStringList &shows, Language language);
+QString whyNotText(const QString &thNum, const QStringList &lacks, const QStringList &shows,
+                   Language language);
 
 // Statements, composed from integers only.
 // The frequency result of a feature set as a statement over t_attributes: each feature's count, the

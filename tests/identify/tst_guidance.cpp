@@ -2,6 +2,7 @@
 // glyphs remaining, each feature's count among them, the information of checking a feature and the order
 // it gives, Generate and Search as plain steps, and the live texts in both languages.
 #include "FeatureIndex.h"
+#include "GlyphOrder.h"
 #include "Identification.h"
 #include "Message.h"
 
@@ -54,6 +55,13 @@ private slots:
     void furtherItemsByText();
     void liveTexts_data();
     void liveTexts();
+    void mismatchesAllowed_data();
+    void mismatchesAllowed();
+    void nearestWhenNoneIsWithin();
+    void generateWithinATolerance();
+    void listingOrdersByLacking();
+    void notesOfTheTolerance_data();
+    void notesOfTheTolerance();
 };
 
 void TestGuidance::information_data()
@@ -262,6 +270,141 @@ void TestGuidance::liveTexts()
     QFETCH(std::function<QString(Language)>, text);
     QCOMPARE(text(Language::English), english);
     QCOMPARE(text(Language::Spanish), spanish);
+}
+
+void TestGuidance::mismatchesAllowed_data()
+{
+    QTest::addColumn<Items>("checked");
+    QTest::addColumn<int>("tolerance");
+    QTest::addColumn<QList<Ids>>("byLacking"); // glyphs lacking 0, 1, 2 ... of the checked, in index order
+    QTest::addColumn<Ids>("within");
+    // Head, Dots and Ring: 11 shows all three; 10 lacks Ring, 13 lacks Head; 12 and 14 lack Dots and Ring.
+    const Items three = {{1}, {2}, {4}};
+    const QList<Ids> levels = {{11}, {10, 13}, {12, 14}, {}};
+    QTest::newRow("none allowed") << three << 0 << levels << Ids{11};
+    QTest::newRow("one allowed") << three << 1 << levels << Ids{10, 11, 13};
+    QTest::newRow("two allowed") << three << 2 << levels << Ids{10, 11, 12, 13, 14};
+    QTest::newRow("three allowed, more than checked") << three << 3 << levels << Ids{10, 11, 12, 13, 14};
+    // Hand, shown by nobody, counts as lacked by every glyph.
+    QTest::newRow("with Hand") << Items{{1}, {5}} << 1 << QList<Ids>{{}, {10, 11, 12, 14}, {13}}
+                               << Ids{10, 11, 12, 14};
+    QTest::newRow("nothing checked") << Items{} << 2 << QList<Ids>{{10, 11, 12, 13, 14}}
+                                     << Ids{10, 11, 12, 13, 14};
+}
+
+void TestGuidance::mismatchesAllowed()
+{
+    QFETCH(Items, checked);
+    QFETCH(int, tolerance);
+    QFETCH(QList<Ids>, byLacking);
+    QFETCH(Ids, within);
+    const FeatureIndex index = table();
+    const Remaining remaining = index.remaining(index.all(), checked, tolerance);
+    QList<Ids> found;
+    for (const GlyphSet &glyphs : remaining.byLacking)
+        found.append(index.glyphsOf(glyphs));
+    QCOMPARE(found, byLacking);
+    QCOMPARE(index.glyphsOf(remaining.within), within);
+    QCOMPARE(remaining.nearest, -1);
+    for (int j = 0; j < int(byLacking.size()); ++j) {
+        for (const qint32 glyph : byLacking.at(j))
+            QCOMPARE(remaining.lackingOf(index, glyph), j);
+    }
+    QCOMPARE(remaining.lackingOf(index, 99), -1);
+}
+
+void TestGuidance::nearestWhenNoneIsWithin()
+{
+    const FeatureIndex index = table();
+    // Bar and Ring: nobody shows both; 10, 11, 12 and 13 lack one of them, 14 both.
+    const Remaining none = index.remaining(index.all(), {{3}, {4}}, 0);
+    QVERIFY(none.within.isEmpty());
+    QCOMPARE(none.nearest, 1);
+    QCOMPARE(index.glyphsOf(none.byLacking.at(none.nearest)), (Ids{10, 11, 12, 13}));
+    // Allowing one keeps them: no nearest then.
+    const Remaining one = index.remaining(index.all(), {{3}, {4}}, 1);
+    QCOMPARE(index.glyphsOf(one.within), (Ids{10, 11, 12, 13}));
+    QCOMPARE(one.nearest, -1);
+    // Among candidates only, as the search counts at no tolerance.
+    const Remaining among = index.remaining(index.setOf({12, 14}), {{2}, {4}}, 0);
+    QCOMPARE(among.nearest, 2);
+    QCOMPARE(index.glyphsOf(among.byLacking.at(2)), (Ids{12, 14}));
+}
+
+void TestGuidance::generateWithinATolerance()
+{
+    const FeatureIndex index = table();
+    const QStringList three = {"Head", "Dots", "Ring"};
+    // Those lacking fewer first, each group in the index's order.
+    QCOMPARE(Identify::generateWithin(index, three, 1).candidates, (Ids{11, 10, 13}));
+    QCOMPARE(Identify::generateWithin(index, three, 2).candidates, (Ids{11, 10, 13, 12, 14}));
+    // No tolerance: the glyphs Generate finds.
+    QCOMPARE(Identify::generateWithin(index, three, 0).candidates,
+             Identify::generate(index, three).candidates);
+    // The frequencies count the candidates within it.
+    QList<qint32> reps;
+    for (const FeatureFrequency &row : Identify::generateWithin(index, three, 1).frequencies)
+        reps.append(row.rep);
+    QCOMPARE(reps, (QList<qint32>{1, 2, 2, 3})); // Bar 1, Head 2, Ring 2, Dots 3
+    QVERIFY(Identify::generateWithin(index, {"Hand", "Tail"}, 1).candidates.isEmpty());
+}
+
+void TestGuidance::listingOrdersByLacking()
+{
+    const QStringList plain = Identify::candidateListingStatement({11, 10, 13}, GlyphOrder::Translation);
+    const QStringList grouped =
+        Identify::candidateListingStatement({11, 10, 13}, GlyphOrder::Translation, {{10, 13}, {}});
+    QCOMPARE(grouped.first(), plain.first());
+    QVERIFY(plain.last().endsWith(QStringLiteral(" Order by t_traduccion.Des_traduccion ;")));
+    QVERIFY2(grouped.last().endsWith(
+                 QStringLiteral(" Order by CASE WHEN t_glifos.Id_glifo in (10,13) THEN 1 ELSE 0 "
+                                "END,t_traduccion.Des_traduccion ;")),
+             qPrintable(grouped.last()));
+    QCOMPARE(Identify::candidateListingStatement({11}, GlyphOrder::ThompsonNumber, {{}, {}}),
+             Identify::candidateListingStatement({11}, GlyphOrder::ThompsonNumber));
+}
+
+void TestGuidance::notesOfTheTolerance_data()
+{
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("spanish");
+    QTest::addColumn<std::function<QString(Language)>>("text");
+    const auto add = [](const char *name, const char *english, const char *spanish,
+                        std::function<QString(Language)> text) {
+        QTest::newRow(name) << QString::fromUtf8(english) << QString::fromUtf8(spanish) << text;
+    };
+    add("within a tolerance", "3 glyphs lack at most 1 of the checked features",
+        "3 glifos carecen a lo sumo de 1 de los rasgos marcados",
+        [](Language l) { return Identify::remainingNote(3, 51, 1, true, 0, -1, l); });
+    add("none, nearest",
+        "0 of 51 glyphs show every checked feature\nNo glyph shows every checked feature; nearest: 4 glyphs "
+        "lacking 1",
+        "0 de 51 glifos muestran todos los rasgos marcados\nNingún glifo muestra todos los rasgos marcados; "
+        "los más cercanos: 4 glifos a los que faltan 1",
+        [](Language l) { return Identify::remainingNote(0, 51, 0, true, 4, 1, l); });
+    add("none within one",
+        "0 glyphs lack at most 1 of the checked features\nNone within the tolerance; nearest: 1 glyph "
+        "lacking 2",
+        "0 glifos carecen a lo sumo de 1 de los rasgos marcados\nNinguno dentro de la tolerancia; los más "
+        "cercanos: 1 glifo a los que faltan 2",
+        [](Language l) { return Identify::remainingNote(0, 51, 1, true, 1, 2, l); });
+    add("nothing checked", "51 glyphs", "51 glifos",
+        [](Language l) { return Identify::remainingNote(51, 51, 2, false, 0, -1, l); });
+    add("listed lacking", "12 glyphs listed, lacking at most 1 of the checked features",
+        "12 glifos listados, que carecen a lo sumo de 1 de los rasgos marcados",
+        [](Language l) { return Identify::listedText(12, l, 1); });
+    add("why not", "T12 does not show: Dots, Ring. It shows: Head.",
+        "T12 no muestra: Dots, Ring. Muestra: Head.", [](Language l) {
+            return Identify::whyNotText("T12", {"Dots", "Ring"}, {"Head"}, l);
+        });
+    add("why not, shows nothing", "T15 does not show: Head. It shows: nothing.",
+        "T15 no muestra: Head. Muestra: nada.",
+        [](Language l) { return Identify::whyNotText("T15", {"Head"}, {}, l); });
+}
+
+void TestGuidance::notesOfTheTolerance()
+{
+    liveTexts();
 }
 
 QTEST_GUILESS_MAIN(TestGuidance)

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -131,6 +132,11 @@ private slots:
     void aLongListShowsAScreenfulAndHowManyMore();
     void theLineOfGlyphsListed();
     void rendersTheGuidedWindows();
+    void mismatchesAllowedInBothWindows_data();
+    void mismatchesAllowedInBothWindows();
+    void nearestGlyphsWhenNoneShowsThemAll();
+    void whyNotAGlyph_data();
+    void whyNotAGlyph();
 
 private:
     QTemporaryDir m_settings;
@@ -160,9 +166,9 @@ void TestGuideWindows::initialFactsCountTheGlyphsRemaining_data()
     QTest::newRow("Head and Dots") << Language::English << QStringList{"Head", "Dots"}
                                    << "2 of 7 glyphs show every checked feature";
     // The nearest glyphs are named when none shows them all.
-    QTest::newRow("shown by nobody")
-        << Language::English << QStringList{"Hand"}
-        << "0 of 7 glyphs show every checked feature\nNo glyph shows every checked feature; nearest: 5 glyphs lacking 1";
+    QTest::newRow("shown by nobody") << Language::English << QStringList{"Hand"}
+                                     << "0 of 7 glyphs show every checked feature\nNo glyph shows every "
+                                        "checked feature; nearest: 5 glyphs lacking 1";
     QTest::newRow("Spanish") << Language::Spanish << QStringList{"Head", "Dots"}
                              << "2 de 7 glifos muestran todos los rasgos marcados";
     QTest::newRow("Spanish, nothing checked") << Language::Spanish << QStringList{} << "7 glifos";
@@ -497,6 +503,155 @@ void TestGuideWindows::rendersTheGuidedWindows()
         QVERIFY(detail.save(out.filePath(QStringLiteral("detail-from-search-%1.png").arg(suffix))));
     }
     QCOMPARE(p.dialogs.errors().size(), 0);
+}
+
+void TestGuideWindows::mismatchesAllowedInBothWindows_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QStringList>("notes"); // initial facts at 0 and at 1, the search at 1
+    QTest::addColumn<QString>("listedLine");
+    QTest::newRow("English") << Language::English
+                             << QStringList{"1 of 7 glyphs show every checked feature",
+                                            "3 glyphs lack at most 1 of the checked features",
+                                            "3 glyphs lack at most 1 of the checked features"}
+                             << "3 glyphs listed, lacking at most 1 of the checked features";
+    QTest::newRow("Spanish") << Language::Spanish
+                             << QStringList{"1 de 7 glifos muestran todos los rasgos marcados",
+                                            "3 glifos carecen a lo sumo de 1 de los rasgos marcados",
+                                            "3 glifos carecen a lo sumo de 1 de los rasgos marcados"}
+                             << "3 glifos listados, que carecen a lo sumo de 1 de los rasgos marcados";
+}
+
+void TestGuideWindows::mismatchesAllowedInBothWindows()
+{
+    QFETCH(Language, language);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, listedLine);
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    p.setLanguage(language);
+    QStringList shown;
+    int searchTolerance = -1;
+    QSpinBox *spin = nullptr;
+    p.dialogs.onNextModal([&](QDialog &) {
+        spin = Hechos_Ini->toleranceChoice()->spinBox();
+        QCOMPARE(spin->value(), 0);
+        QVERIFY(!spin->accessibleName().isEmpty());
+        QTRY_VERIFY(spin->isEnabled()); // once the features are counted
+        for (const char *fact : {"Head", "Dots", "Ring"})
+            Program::checkNext(Hechos_Ini->CheckHec, fact);
+        shown.append(Hechos_Ini->remainingNote()->text());
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        shown.append(Hechos_Ini->remainingNote()->text());
+        QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
+    });
+    p.dialogs.onNextModal([&](QDialog &) {
+        QTRY_VERIFY(FRM_Busqueda->toleranceChoice()->isEnabled());
+        searchTolerance = FRM_Busqueda->toleranceChoice()->value(); // the identification's own
+        shown.append(FRM_Busqueda->remainingNote()->text());
+        QTest::mouseClick(FRM_Busqueda->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
+    QCOMPARE(shown, notes);
+    QCOMPARE(searchTolerance, 1);
+    // T11 shows all three; T10 and T13 lack one: those showing more come first, then the Thompson order.
+    QCOMPARE(p.listed(), (QStringList{"T11", "T10", "T13"}));
+    QCOMPARE(p.w.RichEdit1->toPlainText(), QStringLiteral("-Head--Dots--Ring-"));
+    QCOMPARE(p.w.findChild<QLabel *>(QStringLiteral("identificationListed"))->text(), listedLine);
+
+    // The next identification starts again from none allowed.
+    int reopened = -1;
+    p.dialogs.onNextModal([&](QDialog &) { reopened = Hechos_Ini->tolerance(); });
+    QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
+    QCOMPARE(reopened, 0);
+    QCOMPARE(p.dialogs.errors().size(), 0);
+}
+
+void TestGuideWindows::nearestGlyphsWhenNoneShowsThemAll()
+{
+    TestDictionary d;
+    guideDictionary(d);
+    UserSettings::setValue(QStringLiteral("identification/showGlyphs"), true);
+    Program p(d.folder());
+    QString note;
+    QStringList strip;
+    QString raised;
+    p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+        QTRY_VERIFY(window.toleranceChoice()->isEnabled());
+        Program::checkNext(window.CheckHechos, "Bar");
+        Program::checkNext(window.CheckHechos, "Ring");
+        note = window.remainingNote()->text();
+        QTRY_COMPARE(window.strip()->pictures()->count(), 3);
+        strip = stripNumbers(window.strip());
+        // One mismatch allowed keeps them.
+        window.toleranceChoice()->spinBox()->setValue(1);
+        raised = window.remainingNote()->text();
+        window.toleranceChoice()->spinBox()->setValue(0);
+        QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    });
+    // T10 and T12 lack Ring, T11 lacks Bar, T14 lacks both.
+    QCOMPARE(note,
+             QStringLiteral("0 of 7 glyphs show every checked feature\nNo glyph shows every checked feature; "
+                            "nearest: 3 glyphs lacking 1"));
+    QCOMPARE(strip, (QStringList{"T10\nlacks 1", "T11\nlacks 1", "T12\nlacks 1"}));
+    QCOMPARE(raised, QStringLiteral("3 glyphs lack at most 1 of the checked features"));
+    // The search itself answers as it always did.
+    QCOMPARE(p.texts(), QStringList{"Description not consistent"});
+    QCOMPARE(p.listed(), (QStringList{"T10", "T11", "T12", "T13", "T14", "T15", "T16"}));
+}
+
+void TestGuideWindows::whyNotAGlyph_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("afterUnchecking"); // Dots unchecked again
+    QTest::newRow("lacks") << Language::English << "T12"
+                           << "T12 does not show: Dots. It shows: Head."
+                           << "T12 is among the candidates.";
+    QTest::newRow("a candidate") << Language::English << "T11"
+                                 << "T11 is among the candidates."
+                                 << "T11 is among the candidates.";
+    QTest::newRow("shows nothing") << Language::English << " T15 "
+                                   << "T15 does not show: Head, Dots. It shows: nothing."
+                                   << "T15 does not show: Head. It shows: nothing.";
+    QTest::newRow("no such number") << Language::English << "T99"
+                                    << "No glyph has the number T99."
+                                    << "No glyph has the number T99.";
+    QTest::newRow("Spanish") << Language::Spanish << "T12"
+                             << "T12 no muestra: Dots. Muestra: Head."
+                             << "T12 está entre los candidatos.";
+}
+
+void TestGuideWindows::whyNotAGlyph()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, number);
+    QFETCH(QString, answer);
+    QFETCH(QString, afterUnchecking);
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    p.setLanguage(language);
+    QString first;
+    QString second;
+    p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+        QTRY_VERIFY(window.toleranceChoice()->isEnabled());
+        Program::checkNext(window.CheckHechos, "Dots");
+        QVERIFY(!window.whyNotBox()->accessibleName().isEmpty());
+        window.whyNotBox()->setFocus();
+        QTest::keyClicks(window.whyNotBox(), number);
+        QTest::keyClick(window.whyNotBox(), Qt::Key_Return);
+        first = window.whyNotAnswer()->text();
+        QVERIFY(window.isVisible());              // Enter in the box asks, it does not search
+        Program::checkRow(window.CheckHechos, 1); // Dots, checked in the second row
+        second = window.whyNotAnswer()->text();
+        window.close();
+    });
+    QCOMPARE(first, answer);
+    QCOMPARE(second, afterUnchecking);
 }
 
 QTEST_MAIN(TestGuideWindows)
