@@ -129,7 +129,12 @@ TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
     choices->addWidget(m_orderLabel);
     choices->addWidget(m_orderChoice);
     choices->addStretch(1);
-    choices->addWidget(m_showGlyphs);
+    // The fold of the pictures beside Search, where the strip opens.
+    panelLayout->removeItem(buttonSpacer);
+    delete buttonSpacer;
+    buttonSpacer = nullptr;
+    panelLayout->addWidget(m_showGlyphs, 1, 0, Qt::AlignLeft);
+    panelLayout->setColumnStretch(0, 1);
 
     m_remaining = new RemainingNote(this);
     m_tolerance = new ToleranceChoice(this);
@@ -143,6 +148,7 @@ TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
     m_whyNotAnswer->setObjectName(QStringLiteral("whyNotAnswer"));
     m_whyNotAnswer->setAccessibleName(QStringLiteral("Why the glyph is not a candidate"));
     m_whyNotAnswer->setTextFormat(Qt::PlainText);
+    m_whyNotAnswer->setVisible(false); // until there is an answer
     m_whyNotAnswer->setWordWrap(true);
     m_whyNotAnswer->setContentsMargins(8, 0, 8, 4);
     auto *whyNotRow = new QHBoxLayout;
@@ -269,7 +275,7 @@ void TFRM_Busqueda::FormShow()
     m_tolerance->reset(Hechos_Ini->tolerance());
     m_tolerance->setEnabled(false);
     m_whyNot->clear();
-    m_whyNotAnswer->clear();
+    showWhyNot(QString());
     m_whyNotLabel->setText(IdentifyMessages::WhyNot.text(messageLanguage()));
     m_whyNot->setAccessibleName(
         IdentifyMessages::WhyNot.text(messageLanguage()).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
@@ -353,7 +359,7 @@ void TFRM_Busqueda::answerWhyNot()
     const Language language = messageLanguage();
     const QString number = m_whyNot->text().trimmed();
     if (number.isEmpty() || !m_index) {
-        m_whyNotAnswer->clear();
+        showWhyNot(QString());
         return;
     }
     // The first glyph with the number in the Thompson order: of equal numbers, the first stored.
@@ -362,11 +368,11 @@ void TFRM_Busqueda::answerWhyNot()
         QStringLiteral("SELECT Id_glifo FROM t_glifos WHERE Th_num = ? ORDER BY rowid LIMIT 1"), {number},
         [&glyph](const QSqlQuery &row) { glyph = row.value(0).toInt(); });
     if (!glyph) {
-        m_whyNotAnswer->setText(IdentifyMessages::NoSuchNumber.text(language).arg(number));
+        showWhyNot(IdentifyMessages::NoSuchNumber.text(language).arg(number));
         return;
     }
     if (m_index->contains(m_state.within, *glyph)) {
-        m_whyNotAnswer->setText(IdentifyMessages::IsCandidate.text(language).arg(number));
+        showWhyNot(IdentifyMessages::IsCandidate.text(language).arg(number));
         return;
     }
     QStringList lacks;
@@ -376,7 +382,13 @@ void TFRM_Busqueda::answerWhyNot()
         (m_index->shows(*glyph, m_initialItems.at(i)) ? shows : lacks).append(initial.at(i));
     for (const QString &text : checkedTexts())
         (m_index->shows(*glyph, m_featuresOfText.value(text)) ? shows : lacks).append(text);
-    m_whyNotAnswer->setText(Identify::whyNotText(number, lacks, shows, language));
+    showWhyNot(Identify::whyNotText(number, lacks, shows, language));
+}
+
+void TFRM_Busqueda::showWhyNot(const QString &answer)
+{
+    m_whyNotAnswer->setText(answer);
+    m_whyNotAnswer->setVisible(!answer.isEmpty());
 }
 
 void TFRM_Busqueda::sortUnchecked()

@@ -57,6 +57,7 @@ private:
     Remaining remainingNow() const;
     // Says why the glyph whose number is in the box is not a candidate.
     void answerWhyNot();
+    void showWhyNot(const QString &answer);
     QStringList checkedTexts() const;
 
     void showTexts();
