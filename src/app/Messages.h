@@ -22,6 +22,13 @@ inline constexpr Message Stored{"Save", "The register was stored", "Save", "El r
 inline constexpr Message NoData{"Features", "No data", "Features", "No hay datos"};
 inline constexpr Message SaveChanges{"??????", "Save changes?", "??????", "Save changes?"}; // Yes, No, Cancel
 inline constexpr Message NoRecords{"", " There are no records", "", " No hay registros"};
+// Comparing two glyphs and checking a set, beside the Parts' own commands.
+inline constexpr Message CompareCommand{"", "Co&mpare features", "", "Co&mparar rasgos"};
+inline constexpr Message CheckSetCommand{"", "C&heck set...", "", "&Revisar conjunto..."};
+inline constexpr Message CompareHint{"", "Mark two glyphs in the list (Ctrl+click) to compare their features", "",
+                                     "Marque dos glifos en la lista (Ctrl+clic) para comparar sus rasgos"};
+inline constexpr Message MarkTwo{"Compare", "Mark two glyphs in the list with Ctrl+click to compare them",
+                                 "Comparar", "Marque dos glifos en la lista con Ctrl+clic para compararlos"};
 } // namespace MainMessages
 
 // The conversion of Paradox tables at start-up. The caption and first label of its progress window; its

@@ -1,5 +1,7 @@
 #include "DBGrid.h"
 
+#include <algorithm>
+
 #include "CountingNote.h"
 #include "DataLink.h"
 #include "Dataset.h"
@@ -176,6 +178,7 @@ DBGrid::DBGrid(QWidget *parent)
     // The scroll bar spans every row once the pointer reaches it, so its end is the last row.
     verticalScrollBar()->installEventFilter(this);
     m_waitingNote = new CountingNote(this);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit marksChanged(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 // The move runs after the view has finished its own click or key handling, so a question
@@ -334,11 +337,30 @@ void DBGrid::userMovedTo(int row)
     Dataset *dataset = m_link->openDataset();
     if (!dataset || row >= m_model->rowCount())
         return;
-    if (row == dataset->currentRow()) {
-        showCurrentRow();
-        return;
-    }
-    runGuarded([&] { dataset->moveBy(row - dataset->currentRow()); });
+    // The rows the user marked with the one clicked, kept once the cursor is there.
+    const QItemSelection marks = m_markable ? selectionModel()->selection() : QItemSelection();
+    if (row != dataset->currentRow())
+        runGuarded([&] { dataset->moveBy(row - dataset->currentRow()); });
     // Where the cursor really is, also when a handler stopped the move.
     showCurrentRow();
+    if (m_markable && dataset->currentRow() == row && marks.indexes().size() > m_model->columnCount()) {
+        m_following = true;
+        selectionModel()->select(marks, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_following = false;
+    }
+}
+
+void DBGrid::setRowsMarkable(bool markable)
+{
+    m_markable = markable;
+    setSelectionMode(markable ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> DBGrid::markedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }

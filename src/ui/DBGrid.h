@@ -69,8 +69,14 @@ public:
     // Whether every row of the dataset can be reached now; otherwise the grid shows that its rows are
     // being counted until they can be, and its data source says rowsReady then.
     bool rowsReachable();
+    // Lets the user mark rows beside the current one (Ctrl+click, Shift+click); the cursor follows the row
+    // clicked last, as with a plain click.
+    void setRowsMarkable(bool markable);
+    // The marked rows, 0-based, ascending; the current row alone when nothing else is marked.
+    QList<int> markedRows() const;
 
 signals:
+    void marksChanged();
     // A double click anywhere on the grid: rows, the space below them or the title row.
     void dblClicked();
 
@@ -92,6 +98,7 @@ private:
     DatasetModel *m_model;
     QList<GridColumn> m_columns;
     bool m_following = false;
+    bool m_markable = false;
     int m_pendingRow = -1;       // the row the user chose, moved to once the view's own handling is done
     bool m_endWaiting = false;   // Ctrl+End, until the rows can be counted
     bool m_rangeWaiting = false; // the scroll bar's whole range, likewise

@@ -82,6 +82,12 @@ QString WidgetDialogs::chooseFolder(const QString &caption, const QString &start
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
 }
 
+QString WidgetDialogs::chooseSaveFile(const QString &caption, const QString &start, const QString &filter)
+{
+    const ArrowWhileShown arrow;
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, filter);
+}
+
 namespace {
 class WidgetProgress : public Dialogs::Progress
 {
@@ -155,6 +161,11 @@ void ConsoleDialogs::error(const QString &text)
 }
 
 QString ConsoleDialogs::chooseFolder(const QString &, const QString &)
+{
+    return {};
+}
+
+QString ConsoleDialogs::chooseSaveFile(const QString &, const QString &, const QString &)
 {
     return {};
 }

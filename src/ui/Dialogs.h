@@ -69,6 +69,9 @@ public:
     virtual void error(const QString &text) = 0;
     // The platform's folder chooser, opening at start; empty when cancelled.
     virtual QString chooseFolder(const QString &caption, const QString &start) = 0;
+    // The platform's chooser of a file to write, opening at start, with the filter ("CSV files (*.csv)");
+    // empty when cancelled.
+    virtual QString chooseSaveFile(const QString &caption, const QString &start, const QString &filter) = 0;
     // Opens a progress window with a Cancel button, at 0 of no known end; cancel runs from the event loop
     // when the user presses it.
     virtual std::unique_ptr<Progress> progress(const ProgressWindow &window,
@@ -90,6 +93,7 @@ public:
     WaitCursor wait() override;
     void error(const QString &text) override;
     QString chooseFolder(const QString &caption, const QString &start) override;
+    QString chooseSaveFile(const QString &caption, const QString &start, const QString &filter) override;
     std::unique_ptr<Progress> progress(const ProgressWindow &window, std::function<void()> cancel) override;
 };
 
@@ -104,6 +108,7 @@ public:
     void error(const QString &text) override;
     // Nobody can choose: as if cancelled.
     QString chooseFolder(const QString &caption, const QString &start) override;
+    QString chooseSaveFile(const QString &caption, const QString &start, const QString &filter) override;
     // The caption and each label go to standard error; nobody can cancel.
     std::unique_ptr<Progress> progress(const ProgressWindow &window, std::function<void()> cancel) override;
 

@@ -63,6 +63,19 @@ public:
         m_shown.append({defaultTitle(), text, Buttons::Ok, Icon::None, true});
     }
 
+    // Answers the next queued file name; none queued cancels.
+    QString chooseSaveFile(const QString &caption, const QString &, const QString &) override
+    {
+        m_saveRequests.append(caption);
+        if (m_saveFiles.empty())
+            return {};
+        const QString file = m_saveFiles.front();
+        m_saveFiles.pop();
+        return file;
+    }
+    void chooseNextSaveFile(const QString &file) { m_saveFiles.push(file); }
+    const QStringList &saveRequests() const { return m_saveRequests; }
+
     // Records the request and answers the next queued folder; none queued cancels.
     QString chooseFolder(const QString &caption, const QString &start) override
     {
@@ -175,6 +188,8 @@ private:
     int m_waitDepth = 0;
     int m_waitCount = 0;
     std::queue<QString> m_folders;
+    std::queue<QString> m_saveFiles;
+    QStringList m_saveRequests;
     QList<FolderRequest> m_folderRequests;
     QList<std::shared_ptr<ProgressShown>> m_progress;
     QString m_cancelAt;
