@@ -236,6 +236,7 @@ void guidedIdentification()
 {
     double factsCost = 0;
     double searchCost = 0;
+    QElapsedTimer unfolded;
     Script script({
         {[] { return true; }, [] { QTest::mouseClick(FR_principal->BitBtn5, Qt::LeftButton); }},
         {[] { return modalIs(Hechos_Ini) && counted(Hechos_Ini->remainingNote()); },
@@ -247,20 +248,21 @@ void guidedIdentification()
              QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
          }},
         {[] { return modalIs(FRM_Busqueda) && counted(FRM_Busqueda->remainingNote()); },
-         [] {
+         [&unfolded] {
              heartbeat->restart();
              QComboBox *order = FRM_Busqueda->orderChoice();
              order->setCurrentIndex(1);
              emit order->activated(1);
              if (!FRM_Busqueda->showGlyphsButton()->isChecked())
                  QTest::mouseClick(FRM_Busqueda->showGlyphsButton(), Qt::LeftButton);
-             settle(100);
+             unfolded.start();
+         }},
+        // The wait is the next step's condition, not a settle inside this step: the script runs a step
+        // that is ready while an earlier one is still settling.
+        {[&unfolded] { return FRM_Busqueda->pictures().orderReady() && unfolded.elapsed() >= 200; },
+         [&searchCost] {
              report("guided identification: most informative first, pictures unfolded",
                     heartbeat->longestMs());
-         }},
-        {[] { return FRM_Busqueda->pictures().orderReady(); },
-         [&searchCost] {
-             settle(200);
              heartbeat->restart();
              searchCost = timedChecks(FRM_Busqueda->CheckHechos, 3);
              settle(200);

@@ -12,7 +12,6 @@
 #include "Dm.h"
 #include "FeatureIndexStatus.h"
 #include "GlyphComparison.h"
-#include "SetCheck.h"
 #include "GlyphList.h"
 #include "Guard.h"
 #include "HechosIni.h"
@@ -22,8 +21,10 @@
 #include "Messages.h"
 #include "PictureDecoder.h"
 #include "RadioGroup.h"
+#include "SetCheck.h"
 #include "StockIcon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,7 +32,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QAction>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>

@@ -25,7 +25,8 @@ inline constexpr Message NoRecords{"", " There are no records", "", " No hay reg
 // Comparing two glyphs and checking a set, beside the Parts' own commands.
 inline constexpr Message CompareCommand{"", "Co&mpare features", "", "Co&mparar rasgos"};
 inline constexpr Message CheckSetCommand{"", "C&heck set...", "", "&Revisar conjunto..."};
-inline constexpr Message CompareHint{"", "Mark two glyphs in the list (Ctrl+click) to compare their features", "",
+inline constexpr Message CompareHint{"", "Mark two glyphs in the list (Ctrl+click) to compare their features",
+                                     "",
                                      "Marque dos glifos en la lista (Ctrl+clic) para comparar sus rasgos"};
 inline constexpr Message MarkTwo{"Compare", "Mark two glyphs in the list with Ctrl+click to compare them",
                                  "Comparar", "Marque dos glifos en la lista con Ctrl+clic para compararlos"};

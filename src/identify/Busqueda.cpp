@@ -209,14 +209,21 @@ TFRM_Busqueda::FeatureOrder TFRM_Busqueda::featureOrder() const
     return m_orderChoice->currentIndex() == 1 ? FeatureOrder::MostInformative : FeatureOrder::RarestFirst;
 }
 
-QStringList TFRM_Busqueda::checkedTexts() const
+QStringList TFRM_Busqueda::checkedTexts(std::optional<FeatureOrder> order) const
 {
-    QStringList texts;
+    // In the rarest-first order the Search's text does not depend on the order shown.
+    QList<std::pair<int, QString>> checked;
     for (int i = 0; i < CheckHechos->count(); ++i) {
         const QListWidgetItem *item = CheckHechos->item(i);
         if (item->checkState() == Qt::Checked)
-            texts.append(item->text());
+            checked.append(
+                {order == FeatureOrder::RarestFirst ? item->data(RankRole).toInt() : i, item->text()});
     }
+    std::stable_sort(checked.begin(), checked.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList texts;
+    for (const auto &[place, text] : checked)
+        texts.append(text);
     return texts;
 }
 
@@ -270,6 +277,10 @@ void TFRM_Busqueda::FormShow()
         m_showGlyphs->setChecked(unfolded);
         foldStrip(unfolded);
     }
+    m_state = {};
+    m_remainingGlyphs = {};
+    m_remainingCount = 0;
+    updateStrip(); // nothing of the last search until this one is counted
 
     // The tolerance of this identification, as chosen with the initial facts.
     m_tolerance->reset(Hechos_Ini->tolerance());
@@ -292,11 +303,15 @@ void TFRM_Busqueda::FormShow()
     m_waitingForIndex = connect(&build, &FeatureIndexBuild::preparingChanged, this, [this](bool preparing) {
         if (!preparing)
             runGuarded([this] {
+                disconnect(m_waitingForIndex);
+                // Read here when the background could not read it; a fault then shows as any other.
                 m_index = FeatureIndex::ready(*DM1, m_set);
-                if (m_index) {
-                    disconnect(m_waitingForIndex);
-                    indexReady();
+                if (!m_index) {
+                    FeatureIndex::of(*DM1, m_set);
+                    m_index = FeatureIndex::ready(*DM1, m_set);
                 }
+                if (m_index)
+                    indexReady();
             });
     });
 }
@@ -307,7 +322,8 @@ void TFRM_Busqueda::indexReady()
     m_initialItems = Identify::initialItems(m_index->features(), Hechos_Ini->checkedFacts());
     m_tolerance->setEnabled(true);
     updateGuide();
-    if (featureOrder() == FeatureOrder::MostInformative)
+    // Items the user checked meanwhile stay where they are.
+    if (featureOrder() == FeatureOrder::MostInformative && checkedTexts().isEmpty())
         sortAll();
 }
 
@@ -477,14 +493,14 @@ void TFRM_Busqueda::updateStrip()
         }
     }
     const int more = shown - int(first.size());
-    m_strip->showGlyphs(first, more, AndMoreText.text(language).arg(more),
+    m_strip->showGlyphs(first, more, AndMoreText.text(language).arg(Identify::numberText(more, language)),
                         IdentifyMessages::Lacks.text(language));
 }
 
 void TFRM_Busqueda::BitBtn1Click()
 {
     const QList<FeatureFrequency> frequencies = Identify::featureFrequencies(*DM1);
-    const QStringList further = checkedTexts();
+    const QStringList further = checkedTexts(FeatureOrder::RarestFirst);
     const QList<QList<qint32>> items = Identify::furtherItems(frequencies, further);
     QList<qint32> features;
     for (const QList<qint32> &item : items)
@@ -545,6 +561,6 @@ void TFRM_Busqueda::listOnHost(const QList<qint32> &glyphs, const QString &furth
         Identify::listCandidates(*DM1, glyphs, m_host.identificationOrder(), lacking);
     }
     m_host.showIdentificationText(RichEdit1->toPlainText() + furtherFacts);
-    m_host.showIdentificationListed(int(glyphs.size()), tolerance);
+    m_host.showIdentificationListed(Identify::listedGlyphCount(*DM1, glyphs), tolerance);
     RichEdit1->clear();
 }

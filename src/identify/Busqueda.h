@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 class CandidatePictures;
 class GlyphStrip;
@@ -58,7 +59,8 @@ private:
     // Says why the glyph whose number is in the box is not a candidate.
     void answerWhyNot();
     void showWhyNot(const QString &answer);
-    QStringList checkedTexts() const;
+    // The texts of the checked items, in the order of the list as shown, or of the rarest first.
+    QStringList checkedTexts(std::optional<FeatureOrder> order = std::nullopt) const;
 
     void showTexts();
     void indexReady();

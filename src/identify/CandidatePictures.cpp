@@ -16,6 +16,7 @@ namespace {
 
 // Enough for the largest strip on a large screen; the others wait for the next read.
 constexpr int PicturesPerRead = 48;
+constexpr int MostPicturesKept = 1000;
 
 void run(QSqlQuery &query, const QString &sql, const QVariantList &values, const QString &file)
 {
@@ -148,7 +149,10 @@ QList<StripGlyph> CandidatePictures::firstOf(const FeatureIndex &index, const Gl
         if (!index.contains(glyphs, glyph))
             continue;
         const auto picture = m_pictures.constFind(glyph);
-        first.append({glyph, m_thNum.value(glyph), picture == m_pictures.constEnd() ? QImage() : *picture});
+        QString number = m_thNum.value(glyph);
+        if (number.isEmpty())
+            number = QStringLiteral("#%1").arg(glyph); // a glyph without a Thompson number
+        first.append({glyph, number, picture == m_pictures.constEnd() ? QImage() : *picture});
         if (picture == m_pictures.constEnd())
             m_missing.append(glyph);
     }
@@ -195,8 +199,16 @@ void CandidatePictures::readPictures()
 
 void CandidatePictures::picturesArrived(int outcome)
 {
+    if (BackgroundRead::Outcome(outcome) == BackgroundRead::Outcome::Interrupted) {
+        // By one of our own writes: read them again once it is done.
+        QTimer::singleShot(0, this, [this] { readPictures(); });
+        return;
+    }
     if (BackgroundRead::Outcome(outcome) != BackgroundRead::Outcome::Done)
         return; // read again at the next showing of the strip
+    // A few screenfuls are kept; beyond that the pictures are read again when shown again.
+    if (m_pictures.size() > MostPicturesKept)
+        m_pictures.clear();
     bool any = false;
     for (const qint32 glyph : std::as_const(m_pictureJob->glyphs)) {
         // A glyph without a readable picture is kept as a null image, and not read again.

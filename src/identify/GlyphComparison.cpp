@@ -53,7 +53,8 @@ GlyphComparisonWindow::GlyphComparisonWindow(QWidget *parent) : QDialog(parent)
     const char *names[] = {"bothFeatures", "onlyFirstFeatures", "onlySecondFeatures"};
     for (int g = 0; g < 2; ++g) {
         m_pictures[g] = new PictureView(this);
-        m_pictures[g]->setObjectName(g == 0 ? QStringLiteral("firstPicture") : QStringLiteral("secondPicture"));
+        m_pictures[g]->setObjectName(g == 0 ? QStringLiteral("firstPicture")
+                                            : QStringLiteral("secondPicture"));
         m_pictures[g]->setMinimumSize(120, 120);
         m_numbers[g] = new QLabel(this);
         m_numbers[g]->setAlignment(Qt::AlignCenter);
@@ -103,7 +104,8 @@ void GlyphComparisonWindow::compare(TDM1 &dm, qint32 first, qint32 second, qint3
         dm.DTB_DICCIONARIO.read(
             QStringLiteral("SELECT Id_attribute FROM t_distinction WHERE Id_glifo = ? AND Id_usuario = ?"),
             {glyphs[g], featureSet}, [&](const QSqlQuery &row) { shown[g].append(row.value(0).toInt()); });
-        m_pictures[g]->setPicture(picture, [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
+        m_pictures[g]->setPicture(picture,
+                                  [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
         m_pictures[g]->setAccessibleName(numbers[g]);
         m_numbers[g]->setText(numbers[g]);
     }

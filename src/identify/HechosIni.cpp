@@ -84,7 +84,12 @@ void THechos_Ini::FormShow()
         m_waitingForIndex =
             connect(&build, &FeatureIndexBuild::preparingChanged, this, [this](bool preparing) {
                 if (!preparing)
-                    runGuarded([this] { showRemaining(); });
+                    runGuarded([this] {
+                        // Read here when the background could not read it; a fault then shows as any other.
+                        if (m_set && !FeatureIndex::ready(*DM1, *m_set))
+                            FeatureIndex::of(*DM1, *m_set);
+                        showRemaining();
+                    });
             });
     showRemaining();
 }

@@ -8,9 +8,12 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace Identify {
 
@@ -173,22 +176,29 @@ double information(int shown, int among)
 
 QList<int> mostInformativeFirst(const QList<int> &shownCounts, int among)
 {
+    // For a given N the information falls as k moves away from N/2: ordered by |2k - N|, whole numbers,
+    // so that k and N - k tie exactly as their information does. All or none score nothing: last.
+    const auto distance = [among](int shown) {
+        return shown <= 0 || shown >= among ? std::numeric_limits<int>::max() : std::abs(2 * shown - among);
+    };
     QList<int> positions(shownCounts.size());
-    QList<double> values(shownCounts.size());
-    for (int i = 0; i < int(shownCounts.size()); ++i) {
+    for (int i = 0; i < int(shownCounts.size()); ++i)
         positions[i] = i;
-        values[i] = information(shownCounts.at(i), among);
-    }
     std::stable_sort(positions.begin(), positions.end(),
-                     [&values](int a, int b) { return values.at(a) > values.at(b); });
+                     [&](int a, int b) { return distance(shownCounts.at(a)) < distance(shownCounts.at(b)); });
     return positions;
+}
+
+QString numberText(int value, Language language)
+{
+    return QLocale(language == Language::Spanish ? QLocale::Spanish : QLocale::English).toString(value);
 }
 
 namespace {
 
 QString number(int value, Language language)
 {
-    return QLocale(language == Language::Spanish ? QLocale::Spanish : QLocale::English).toString(value);
+    return numberText(value, language);
 }
 
 } // namespace
@@ -377,6 +387,18 @@ QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32
         narrowing.next();
     }
     return occurrences;
+}
+
+int listedGlyphCount(TDM1 &dm, const QList<qint32> &glyphs)
+{
+    int count = 0;
+    dm.DTB_DICCIONARIO.read(
+        QStringLiteral(
+            "SELECT count(DISTINCT t_glifos.Id_glifo) FROM t_glifos,t_traduccion,t_transcripcion,t_refo "
+            "Where t_glifos.Id_glifo in (") +
+            idList(glyphs) + QLatin1Char(')') + kListingJoins,
+        {}, [&count](const QSqlQuery &row) { count = row.value(0).toInt(); });
+    return count;
 }
 
 void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order,

@@ -76,6 +76,8 @@ double information(int shown, int among);
 QList<int> mostInformativeFirst(const QList<int> &shownCounts, int among);
 
 // The live texts of the identification windows, in the language given.
+// A number as the language writes it: 1,250 or 1250, 100,000 or 100.000.
+QString numberText(int value, Language language);
 // "N of M glyphs show every checked feature", or "M glyphs" when nothing is checked.
 QString remainingText(int remaining, int total, bool anyChecked, Language language);
 // "12 of 40": how many of the glyphs remaining show a feature.
@@ -117,6 +119,9 @@ QList<FeatureFrequency> featureFrequencies(TDM1 &dm);
 QList<Occurrence> runNarrowing(TDM1 &dm, const QList<qint32> &candidates, qint32 featureSet,
                                const QList<qint32> &features);
 
+// How many glyphs of the list the glyph list shows: a glyph lacking a translation, transcription or
+// reference row is not listed.
+int listedGlyphCount(TDM1 &dm, const QList<qint32> &glyphs);
 // Makes the given glyphs the glyph list, in the order chosen, after the groups of glyphs lacking features.
 void listCandidates(TDM1 &dm, const QList<qint32> &glyphs, GlyphOrder order,
                     const QList<QList<qint32>> &lacking = {});

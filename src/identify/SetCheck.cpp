@@ -29,13 +29,17 @@
 namespace {
 
 inline constexpr Message CaptionText{"", "Check of the feature set", "", "Revisión del conjunto de rasgos"};
-inline constexpr Message TitleText{"", "Check of the feature set \"%1\"", "", "Revisión del conjunto de rasgos \"%1\""};
+inline constexpr Message TitleText{"", "Check of the feature set \"%1\"", "",
+                                   "Revisión del conjunto de rasgos \"%1\""};
 inline constexpr Message CheckingText{"", "Checking the set...", "", "Revisando el conjunto..."};
-inline constexpr Message IdenticalText{"", "Glyphs with identical marks, which no identification by this set can tell apart:",
-                                       "", "Glifos con marcas idénticas, que ninguna identificación con este conjunto distingue:"};
+inline constexpr Message IdenticalText{
+    "", "Glyphs with identical marks, which no identification by this set can tell apart:", "",
+    "Glifos con marcas idénticas, que ninguna identificación con este conjunto distingue:"};
 inline constexpr Message NeverText{"", "Features no glyph shows:", "", "Rasgos que ningún glifo muestra:"};
-inline constexpr Message AlwaysText{"", "Features every marked glyph shows:", "", "Rasgos que muestran todos los glifos marcados:"};
-inline constexpr Message UnmarkedText{"", "Glyphs with no feature marked:", "", "Glifos sin ningún rasgo marcado:"};
+inline constexpr Message AlwaysText{"", "Features every marked glyph shows:", "",
+                                    "Rasgos que muestran todos los glifos marcados:"};
+inline constexpr Message UnmarkedText{"", "Glyphs with no feature marked:", "",
+                                      "Glifos sin ningún rasgo marcado:"};
 inline constexpr Message NoneText{"", "none", "", "ninguno"};
 inline constexpr Message NoFeaturesText{"", "(no feature)", "", "(ningún rasgo)"};
 inline constexpr Message SaveText{"", "&Save as CSV...", "", "&Guardar como CSV..."};
@@ -44,7 +48,8 @@ inline constexpr Message CloseText{"", "Close", "", "Cerrar"};
 inline constexpr Message SaveCaptionText{"", "Save the check as CSV", "", "Guardar la revisión como CSV"};
 inline constexpr Message NotSavedText{"Check", "The file %1 could not be written", "Revisión",
                                       "No se pudo escribir el archivo %1"};
-inline constexpr Message FailedText{"", "The set could not be checked: %1", "", "No se pudo revisar el conjunto: %1"};
+inline constexpr Message FailedText{"", "The set could not be checked: %1", "",
+                                    "No se pudo revisar el conjunto: %1"};
 
 // How long a check may take before the progress bar shows.
 constexpr int MomentMs = 300;
@@ -79,7 +84,8 @@ QStringList featureNames(const QList<qint32> &numbers, const QList<FeatureRow> &
 
 } // namespace
 
-SetCheck SetCheck::of(const QList<FeatureRow> &features, const QList<qint32> &glyphs, const QList<Occurrence> &marks)
+SetCheck SetCheck::of(const QList<FeatureRow> &features, const QList<qint32> &glyphs,
+                      const QList<Occurrence> &marks)
 {
     QHash<qint32, int> placeOf; // a feature's place in stored order
     for (const FeatureRow &feature : features)
@@ -131,14 +137,18 @@ SetCheck SetCheck::of(const QList<FeatureRow> &features, const QList<qint32> &gl
     return check;
 }
 
-QList<QStringList> SetCheck::records(const QList<FeatureRow> &features, const QHash<qint32, QString> &thNum) const
+QList<QStringList> SetCheck::records(const QList<FeatureRow> &features,
+                                     const QHash<qint32, QString> &thNum) const
 {
-    QList<QStringList> rows = {{QStringLiteral("finding"), QStringLiteral("glyphs"), QStringLiteral("features")}};
+    QList<QStringList> rows = {
+        {QStringLiteral("finding"), QStringLiteral("glyphs"), QStringLiteral("features")}};
     for (const Group &group : identical)
-        rows.append({QStringLiteral("identical marks"), glyphNames(group.glyphs, thNum).join(QLatin1Char(' ')),
+        rows.append({QStringLiteral("identical marks"),
+                     glyphNames(group.glyphs, thNum).join(QLatin1Char(' ')),
                      featureNames(group.features, features).join(QStringLiteral("; "))});
     for (const qint32 feature : neverShown)
-        rows.append({QStringLiteral("never shown"), QString(), featureNames({feature}, features).join(QString())});
+        rows.append(
+            {QStringLiteral("never shown"), QString(), featureNames({feature}, features).join(QString())});
     for (const qint32 feature : alwaysShown)
         rows.append({QStringLiteral("shown by every marked glyph"), QString(),
                      featureNames({feature}, features).join(QString())});
@@ -270,7 +280,8 @@ void SetCheckWindow::check(TDM1 &dm, qint32 featureSet, const QString &setName)
         }
         QSqlQuery rows(db);
         rows.setForwardOnly(true);
-        if (!rows.prepare(QStringLiteral("SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = ?")))
+        if (!rows.prepare(
+                QStringLiteral("SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = ?")))
             throw engineError(rows.lastError(), job->file);
         rows.addBindValue(job->set);
         if (!rows.exec())
@@ -318,8 +329,8 @@ void SetCheckWindow::arrived(int outcome)
 void SetCheckWindow::save()
 {
     const Language language = messageLanguage();
-    const QString file = dialogs().chooseSaveFile(SaveCaptionText.text(language), m_setName + QStringLiteral(".csv"),
-                                                  QStringLiteral("CSV (*.csv)"));
+    const QString file = dialogs().chooseSaveFile(
+        SaveCaptionText.text(language), m_setName + QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
     if (file.isEmpty())
         return;
     QString error;

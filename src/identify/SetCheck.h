@@ -39,8 +39,8 @@ struct SetCheck
     // ("; "-separated).
     QList<QStringList> records(const QList<FeatureRow> &features, const QHash<qint32, QString> &thNum) const;
     // As a report to read, in the language given.
-    QString report(const QString &setName, const QList<FeatureRow> &features, const QHash<qint32, QString> &thNum,
-                   Language language) const;
+    QString report(const QString &setName, const QList<FeatureRow> &features,
+                   const QHash<qint32, QString> &thNum, Language language) const;
 };
 
 // The check of one feature set, worked out in the background on a connection of its own, shown as a

@@ -100,6 +100,10 @@ void TestGuidance::mostInformativeFirst_data()
     // 1 of 400 almost never applies: the rarest feature goes far down.
     QTest::newRow("rarest is least") << QList<int>{1, 40, 150, 200, 399} << 400 << QList<int>{3, 2, 1, 0, 4};
     QTest::newRow("all score zero keep their order") << QList<int>{0, 3, 3} << 3 << QList<int>{0, 1, 2};
+    // k and N - k inform alike: their tie keeps the rarest-first order, whatever the rounding.
+    QTest::newRow("2 and 4 of 6 tie") << QList<int>{2, 4} << 6 << QList<int>{0, 1};
+    QTest::newRow("4 and 2 of 6 tie") << QList<int>{4, 2} << 6 << QList<int>{0, 1};
+    QTest::newRow("3 and 7 of 10 tie") << QList<int>{7, 1, 3} << 10 << QList<int>{0, 2, 1};
     QTest::newRow("nothing") << QList<int>{} << 7 << QList<int>{};
 }
 

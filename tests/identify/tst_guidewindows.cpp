@@ -137,22 +137,16 @@ private slots:
     void nearestGlyphsWhenNoneShowsThemAll();
     void whyNotAGlyph_data();
     void whyNotAGlyph();
-
-private:
-    QTemporaryDir m_settings;
 };
 
 void TestGuideWindows::initTestCase()
 {
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    isolateUserSettings();
 }
 
 void TestGuideWindows::init()
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvanel"),
-              QStringLiteral("orvanel"))
-        .clear();
+    clearUserSettings();
 }
 
 void TestGuideWindows::initialFactsCountTheGlyphsRemaining_data()
@@ -322,6 +316,7 @@ void TestGuideWindows::bothOrdersFindTheSameGlyphs()
     guideDictionary(d);
     Program p(d.folder());
     QList<QStringList> listed;
+    QStringList texts;
     for (const auto order :
          {TFRM_Busqueda::FeatureOrder::RarestFirst, TFRM_Busqueda::FeatureOrder::MostInformative}) {
         for (const QStringList &further : {QStringList{"Bar"}, QStringList{"Dots", "Ring"}, QStringList{}}) {
@@ -333,8 +328,12 @@ void TestGuideWindows::bothOrdersFindTheSameGlyphs()
                 QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
             });
             listed.append(p.listed());
+            texts.append(p.w.RichEdit1->toPlainText());
         }
     }
+    // The identification's text names the further facts in the rarest-first order in both.
+    QCOMPARE(texts.mid(0, 3), (QStringList{"-Head--Bar-", "-Head--Ring--Dots-", "-Head-"}));
+    QCOMPARE(texts.mid(3), texts.mid(0, 3));
     QCOMPARE(listed.mid(0, 3), (QList<QStringList>{{"T10", "T12"}, {"T11"}, {"T10", "T11", "T12", "T14"}}));
     QCOMPARE(listed.mid(3), listed.mid(0, 3));
     QCOMPARE(p.dialogs.errors().size(), 0);
@@ -435,8 +434,10 @@ void TestGuideWindows::theLineOfGlyphsListed()
 {
     TestDictionary d;
     guideDictionary(d);
+    d.glyph(20, QStringLiteral("T20")).distinction(20, 1, 1).distinction(20, 1, 3);
     Program p(d.folder());
     auto *line = p.w.findChild<QLabel *>(QStringLiteral("identificationListed"));
+    // T20 shows Head and Bar but has no translation: the glyph list does not show it, nor does the count.
     QVERIFY(line);
     QVERIFY(line->text().isEmpty());
     p.identify({"Head"}, [](TFRM_Busqueda &window) {

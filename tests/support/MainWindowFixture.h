@@ -4,6 +4,7 @@
 #include "Dm.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
+#include "TestSettings.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -24,6 +25,7 @@ class MainWindowFixture
 public:
     explicit MainWindowFixture(const QString &folder)
     {
+        isolateUserSettings();
         setDialogs(&dialogs);
         createInstances(folder);
         window().show();
