@@ -12,6 +12,7 @@
 #include "GuideWidgets.h"
 #include "HechosIni.h"
 #include "RadioGroup.h"
+#include "SetCheck.h"
 #include "Startup.h"
 
 #include <QComboBox>
@@ -280,6 +281,40 @@ void guidedIdentification()
     reportCost("a check mark in Search", searchCost);
 }
 
+// The check of the chosen set from the Features page: how long the window could not answer, and how long
+// until the report was there.
+void checkTheSet()
+{
+    QElapsedTimer untilDone;
+    double doneMs = -1;
+    Script script({
+        {[] { return true; },
+         [&untilDone] {
+             heartbeat->restart();
+             untilDone.start();
+             QTest::mouseClick(FR_principal->findChild<QPushButton *>(QStringLiteral("checkSet")),
+                               Qt::LeftButton);
+         }},
+        {[] {
+             auto *window = qobject_cast<SetCheckWindow *>(QApplication::activeModalWidget());
+             return window && window->done();
+         },
+         [&] {
+             doneMs = double(untilDone.nsecsElapsed()) / 1e6;
+             settle(100);
+             report("check the feature set (until the report)", heartbeat->longestMs());
+             QApplication::activeModalWidget()->close();
+         }},
+        {[] { return QApplication::activeModalWidget() == nullptr; }, [] {}},
+    });
+    if (!script.run(120000)) {
+        std::fprintf(stderr, "responsiveness: the check of the set did not end\n");
+        std::exit(1);
+    }
+    std::printf("setcheck: the report of the set's check %.1f\n", doneMs);
+    std::fflush(stdout);
+}
+
 void keys(QWidget *target, Qt::Key key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     for (int i = 0; i < times; ++i) {
@@ -351,6 +386,7 @@ int main(int argc, char *argv[])
     identify("first identification: Initial facts, three checks, Generate", "first identification: Search");
     identify("second identification: Generate", "second identification: Search");
     guidedIdentification();
+    checkTheSet();
 
     measure("Clear (the whole list again)", [&] { QTest::mouseClick(w.BitBtn6, Qt::LeftButton); });
     measure("Ctrl+End in the grid, the first deep move", [&] {

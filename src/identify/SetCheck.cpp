@@ -91,16 +91,14 @@ SetCheck SetCheck::of(const QList<FeatureRow> &features, const QList<qint32> &gl
     for (const FeatureRow &feature : features)
         placeOf.insert(feature.number, int(placeOf.size()));
     QHash<qint32, QList<qint32>> shownBy;
-    QHash<qint32, int> glyphsShowing;
     for (const Occurrence &mark : marks) {
         if (!placeOf.contains(mark.feature))
             continue; // a mark of a feature the set no longer holds
         QList<qint32> &shown = shownBy[mark.glyph];
-        if (!shown.contains(mark.feature)) {
+        if (!shown.contains(mark.feature))
             shown.append(mark.feature);
-            ++glyphsShowing[mark.feature];
-        }
     }
+    QHash<qint32, int> glyphsShowing; // among the glyphs checked: a mark of a glyph gone counts for nothing
 
     SetCheck check;
     QHash<QList<qint32>, qsizetype> groupOf;
@@ -113,6 +111,8 @@ SetCheck SetCheck::of(const QList<FeatureRow> &features, const QList<qint32> &gl
             continue;
         }
         ++marked;
+        for (const qint32 feature : std::as_const(*shown))
+            ++glyphsShowing[feature];
         std::sort(shown->begin(), shown->end(),
                   [&placeOf](qint32 a, qint32 b) { return placeOf.value(a) < placeOf.value(b); });
         const auto group = groupOf.constFind(*shown);

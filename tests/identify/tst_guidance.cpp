@@ -2,9 +2,11 @@
 // glyphs remaining, each feature's count among them, the information of checking a feature and the order
 // it gives, Generate and Search as plain steps, and the live texts in both languages.
 #include "FeatureIndex.h"
+#include "GlyphComparison.h"
 #include "GlyphOrder.h"
 #include "Identification.h"
 #include "Message.h"
+#include "SetCheck.h"
 
 #include <QTest>
 
@@ -62,6 +64,11 @@ private slots:
     void listingOrdersByLacking();
     void notesOfTheTolerance_data();
     void notesOfTheTolerance();
+    void compareTwoGlyphs_data();
+    void compareTwoGlyphs();
+    void checkASet();
+    void checkASetEveryGlyphShows();
+    void checkASetAsRecordsAndReport();
 };
 
 void TestGuidance::information_data()
@@ -409,6 +416,104 @@ void TestGuidance::notesOfTheTolerance_data()
 void TestGuidance::notesOfTheTolerance()
 {
     liveTexts();
+}
+
+void TestGuidance::compareTwoGlyphs_data()
+{
+    QTest::addColumn<Ids>("first");
+    QTest::addColumn<Ids>("second");
+    QTest::addColumn<Ids>("both");
+    QTest::addColumn<Ids>("onlyFirst");
+    QTest::addColumn<Ids>("onlySecond");
+    QTest::newRow("T10 and T11") << Ids{1, 2, 3} << Ids{1, 2, 4} << Ids{1, 2} << Ids{3} << Ids{4};
+    // Each list in the stored order of the features, whatever order the marks came in.
+    QTest::newRow("stored order") << Ids{3, 1} << Ids{4, 2} << Ids{} << Ids{1, 3} << Ids{2, 4};
+    QTest::newRow("the same glyph") << Ids{1, 2} << Ids{2, 1} << Ids{1, 2} << Ids{} << Ids{};
+    QTest::newRow("one shows nothing") << Ids{} << Ids{5} << Ids{} << Ids{} << Ids{5};
+    QTest::newRow("a feature the set no longer holds") << Ids{9, 1} << Ids{1} << Ids{1} << Ids{} << Ids{};
+}
+
+void TestGuidance::compareTwoGlyphs()
+{
+    QFETCH(Ids, first);
+    QFETCH(Ids, second);
+    QFETCH(Ids, both);
+    QFETCH(Ids, onlyFirst);
+    QFETCH(Ids, onlySecond);
+    const FeatureComparison comparison = FeatureComparison::of(kFeatures, first, second);
+    QCOMPARE(comparison.both, both);
+    QCOMPARE(comparison.onlyFirst, onlyFirst);
+    QCOMPARE(comparison.onlySecond, onlySecond);
+}
+
+namespace {
+
+// The table, and 15 marked as 12 (Head, Bar), 16 as 14 (Head), 17 with nothing marked; a mark of a feature
+// the set does not hold and a mark given twice.
+Occurrences checkMarks()
+{
+    Occurrences marks = kMarks;
+    marks += Occurrences{{15, 3}, {15, 1}, {16, 1}, {16, 1}, {13, 9}};
+    return marks;
+}
+
+} // namespace
+
+void TestGuidance::checkASet()
+{
+    const SetCheck check = SetCheck::of(kFeatures, {10, 11, 12, 13, 14, 15, 16, 17}, checkMarks());
+    QCOMPARE(check.identical.size(), 2);
+    QCOMPARE(check.identical.at(0).glyphs, (Ids{12, 15}));
+    QCOMPARE(check.identical.at(0).features, (Ids{1, 3}));
+    QCOMPARE(check.identical.at(1).glyphs, (Ids{14, 16}));
+    QCOMPARE(check.identical.at(1).features, (Ids{1}));
+    QCOMPARE(check.neverShown, (Ids{5}));
+    QCOMPARE(check.alwaysShown, (Ids{})); // 13 lacks Head
+    QCOMPARE(check.unmarked, (Ids{17}));
+    // The groups follow the order the glyphs are given in.
+    const SetCheck reversed = SetCheck::of(kFeatures, {17, 16, 15, 14, 13, 12, 11, 10}, checkMarks());
+    QCOMPARE(reversed.identical.at(0).glyphs, (Ids{16, 14}));
+    QCOMPARE(reversed.identical.at(1).glyphs, (Ids{15, 12}));
+}
+
+void TestGuidance::checkASetEveryGlyphShows()
+{
+    // Every marked glyph shows Head; one glyph marked alone says nothing of what every glyph shows.
+    const SetCheck all = SetCheck::of(kFeatures, {10, 11, 12, 20}, kMarks);
+    QCOMPARE(all.alwaysShown, (Ids{1}));
+    QCOMPARE(all.unmarked, (Ids{20}));
+    QVERIFY(all.identical.isEmpty());
+    // Hand is shown by nobody; the marks of glyphs not checked (13, 14) count for nothing.
+    QCOMPARE(all.neverShown, (Ids{5}));
+    const SetCheck one = SetCheck::of(kFeatures, {14}, kMarks);
+    QVERIFY(one.alwaysShown.isEmpty());
+    const SetCheck empty = SetCheck::of({}, {1, 2}, {});
+    QCOMPARE(empty.unmarked, (Ids{1, 2}));
+    QVERIFY(empty.identical.isEmpty());
+}
+
+void TestGuidance::checkASetAsRecordsAndReport()
+{
+    const SetCheck check = SetCheck::of(kFeatures, {10, 11, 12, 13, 14, 15, 16, 17}, checkMarks());
+    QHash<qint32, QString> numbers;
+    for (int g = 10; g <= 16; ++g)
+        numbers.insert(g, QStringLiteral("T%1").arg(g));
+    const QList<QStringList> records = check.records(kFeatures, numbers);
+    QCOMPARE(records, (QList<QStringList>{{"finding", "glyphs", "features"},
+                                          {"identical marks", "T12 T15", "Head; Bar"},
+                                          {"identical marks", "T14 T16", "Head"},
+                                          {"never shown", "", "Hand"},
+                                          {"no feature marked", "#17", ""}}));
+    const QString english = check.report("Shapes", kFeatures, numbers, Language::English);
+    QCOMPARE(english.split(QLatin1Char('\n')),
+             (QStringList{"Check of the feature set \"Shapes\"", "",
+                          "Glyphs with identical marks, which no identification by this set can tell apart:",
+                          "  T12, T15: Head, Bar", "  T14, T16: Head", "", "Features no glyph shows:",
+                          "  Hand", "", "Features every marked glyph shows:", "  none", "",
+                          "Glyphs with no feature marked:", "  #17"}));
+    const QString spanish = check.report("Shapes", kFeatures, numbers, Language::Spanish);
+    QVERIFY(spanish.contains(QStringLiteral("Rasgos que ningún glifo muestra:\n  Hand")));
+    QVERIFY(spanish.contains(QStringLiteral("Rasgos que muestran todos los glifos marcados:\n  ninguno")));
 }
 
 QTEST_GUILESS_MAIN(TestGuidance)

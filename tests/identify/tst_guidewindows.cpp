@@ -5,16 +5,25 @@
 
 #include "Busqueda.h"
 #include "CandidatePictures.h"
+#include "DBGrid.h"
+#include "DBImage.h"
+#include "GlyphComparison.h"
 #include "GuideWidgets.h"
 #include "HechosIni.h"
 #include "Informacion.h"
+#include "SetCheck.h"
 #include "TestDictionary.h"
 #include "UserSettings.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -137,6 +146,10 @@ private slots:
     void nearestGlyphsWhenNoneShowsThemAll();
     void whyNotAGlyph_data();
     void whyNotAGlyph();
+    void compareTwoMarkedGlyphs_data();
+    void compareTwoMarkedGlyphs();
+    void checkTheChosenSet_data();
+    void checkTheChosenSet();
 };
 
 void TestGuideWindows::initTestCase()
@@ -653,6 +666,129 @@ void TestGuideWindows::whyNotAGlyph()
     });
     QCOMPARE(first, answer);
     QCOMPARE(second, afterUnchecking);
+}
+
+namespace {
+
+void clickRow(DBGrid *grid, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+    QTest::qWait(0); // the cursor follows once the click is handled
+}
+
+QStringList texts(const QListWidget *list)
+{
+    return itemTexts(list);
+}
+
+} // namespace
+
+void TestGuideWindows::compareTwoMarkedGlyphs_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("English") << Language::English
+                             << QStringList{"Shown by both", "Only by T10", "Only by T11"};
+    QTest::newRow("Spanish") << Language::Spanish
+                             << QStringList{"Mostrados por ambos", "Solo por T10", "Solo por T11"};
+}
+
+void TestGuideWindows::compareTwoMarkedGlyphs()
+{
+    QFETCH(Language, language);
+    QFETCH(QStringList, captions);
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    p.setLanguage(language);
+    auto *compare = p.w.findChild<QPushButton *>(QStringLiteral("compareFeatures"));
+    QVERIFY(compare);
+    QVERIFY(!compare->isEnabled()); // one row: nothing to compare
+    clickRow(p.w.DBGrid1, 0);
+    clickRow(p.w.DBGrid1, 1, Qt::ControlModifier);
+    QCOMPARE(p.w.DBGrid1->markedRows(), (QList<int>{0, 1}));
+    QCOMPARE(p.dm().QueryDM.fieldByName(QStringLiteral("Th_num")).asString(), QStringLiteral("T11"));
+    QVERIFY(compare->isEnabled());
+
+    QList<QStringList> lists;
+    QStringList shownCaptions;
+    bool resizable = false;
+    p.dialogs.onNextModal([&](QDialog &window) {
+        auto &comparison = static_cast<GlyphComparisonWindow &>(window);
+        lists = {texts(comparison.bothList()), texts(comparison.onlyFirstList()),
+                 texts(comparison.onlySecondList())};
+        for (int l = 0; l < 3; ++l)
+            shownCaptions.append(comparison.caption(l)->text());
+        resizable = window.isSizeGripEnabled();
+        QTest::qWait(20); // laid out once shown
+        QDir(QStringLiteral(ORVANEL_RENDER_DIR)).mkpath(QStringLiteral("."));
+        window.grab().save(QStringLiteral(ORVANEL_RENDER_DIR "/compare-%1.png").arg(int(language)));
+        QVERIFY(!comparison.picture(0)->image().isNull());
+        QVERIFY(!comparison.bothList()->accessibleName().isEmpty());
+    });
+    QTest::mouseClick(compare, Qt::LeftButton);
+    QCOMPARE(p.dialogs.modalShown().count(QStringLiteral("compareFeatures")), 1);
+    QCOMPARE(lists, (QList<QStringList>{{"Head", "Dots"}, {"Bar"}, {"Ring"}}));
+    QCOMPARE(shownCaptions, captions);
+    QVERIFY(resizable);
+
+    // A plain click marks one row again; the command then asks for two.
+    clickRow(p.w.DBGrid1, 2);
+    QCOMPARE(p.w.DBGrid1->markedRows(), QList<int>{2});
+    QVERIFY(!compare->isEnabled());
+    QVERIFY(!p.w.findChild<QAction *>(QStringLiteral("compareFeaturesAction"))->isEnabled());
+    QVERIFY(compare->toolTip().contains(QStringLiteral("Ctrl")));
+}
+
+void TestGuideWindows::checkTheChosenSet_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("firstLines");
+    QTest::newRow("English")
+        << Language::English
+        << "Check of the feature set \"Default Feature Set\"\n\nGlyphs with identical marks, "
+           "which no identification by this set can tell apart:\n  T14, T17: Head";
+    QTest::newRow("Spanish")
+        << Language::Spanish
+        << "Revisión del conjunto de rasgos \"Default Feature Set\"\n\nGlifos con marcas "
+           "idénticas, que ninguna identificación con este conjunto distingue:\n  T14, T17: Head";
+}
+
+void TestGuideWindows::checkTheChosenSet()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, firstLines);
+    TestDictionary d;
+    guideDictionary(d);
+    d.glyph(17, QStringLiteral("T17")).distinction(17, 1, 1); // marked as T14 is
+    Program p(d.folder());
+    p.setLanguage(language);
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("check.csv"));
+    p.dialogs.chooseNextSaveFile(file);
+    QString report;
+    QString copied;
+    p.dialogs.onNextModal([&](QDialog &window) {
+        auto &check = static_cast<SetCheckWindow &>(window);
+        QTRY_VERIFY(check.done());
+        report = check.reportBox()->toPlainText();
+        QDir(QStringLiteral(ORVANEL_RENDER_DIR)).mkpath(QStringLiteral("."));
+        window.grab().save(QStringLiteral(ORVANEL_RENDER_DIR "/set-check-%1.png").arg(int(language)));
+        QTest::mouseClick(check.saveButton(), Qt::LeftButton);
+        QTest::mouseClick(check.copyButton(), Qt::LeftButton);
+        copied = QApplication::clipboard()->text();
+    });
+    QTest::mouseClick(p.w.findChild<QPushButton *>(QStringLiteral("checkSet")), Qt::LeftButton);
+    QVERIFY2(report.startsWith(firstLines), qPrintable(report));
+    QVERIFY(report.contains(QStringLiteral("T15, T16")));
+    QCOMPARE(copied, report);
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(csv.readAll()),
+             QStringLiteral("finding,glyphs,features\r\nidentical marks,T14 T17,Head\r\nnever shown,,Hand\r\n"
+                            "no feature marked,T15,\r\nno feature marked,T16,\r\n"));
+    QCOMPARE(p.dialogs.errors().size(), 0);
 }
 
 QTEST_MAIN(TestGuideWindows)
