@@ -18,6 +18,7 @@
 #include "Identification.h"
 #include "Informacion.h"
 #include "LanguageTable.h"
+#include "MainWindowAid.h"
 #include "Messages.h"
 #include "PictureDecoder.h"
 #include "RadioGroup.h"
@@ -126,33 +127,7 @@ void TFR_principal::linkDataModule(TDM1 &dm)
     m_listedLine->setTextFormat(Qt::PlainText);
     TabSheet5Layout->addWidget(m_listedLine, 3, 0, 1, 3);
 
-    // Two glyphs marked in the list compared feature by feature; the chosen set checked.
-    DBGrid1->setRowsMarkable(true);
-    m_compareButton = new QPushButton(TabSheet4);
-    m_compareButton->setObjectName(QStringLiteral("compareFeatures"));
-    m_compareButton->setAutoDefault(false);
-    m_checkSetButton = new QPushButton(TabSheet4);
-    m_checkSetButton->setObjectName(QStringLiteral("checkSet"));
-    m_checkSetButton->setAutoDefault(false);
-    const int stretch = featureButtonsLayout->count() - 1; // before the stretch at the bottom
-    featureButtonsLayout->insertWidget(stretch, m_compareButton);
-    featureButtonsLayout->insertWidget(stretch + 1, m_checkSetButton);
-    m_compareAction = new QAction(DBGrid1);
-    m_compareAction->setObjectName(QStringLiteral("compareFeaturesAction"));
-    DBGrid1->addAction(m_compareAction);
-    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto marksChanged = [this] {
-        const bool two = DBGrid1->markedRows().size() == 2;
-        m_compareButton->setEnabled(two);
-        m_compareAction->setEnabled(two);
-    };
-    connect(DBGrid1, &DBGrid::marksChanged, this, marksChanged);
-    marksChanged();
-    connect(m_compareButton, &QPushButton::clicked, this, guarded([this] { compareMarkedGlyphs(); }));
-    connect(m_compareAction, &QAction::triggered, this, guarded([this] { compareMarkedGlyphs(); }));
-    connect(m_checkSetButton, &QPushButton::clicked, this, guarded([this] { checkFeatureSet(); }));
-    m_comparison = new GlyphComparisonWindow(this);
-    m_setCheck = new SetCheckWindow(this);
+    m_aid = new MainWindowAid(*this);
 }
 
 // The controls come from Diccionario.ui; what it cannot hold is set here: the stock icons, no completer
@@ -324,6 +299,8 @@ void TFR_principal::BTN_SEARCHClick(QObject *)
     list.prepare();
     list.open();
     edSearch->clear();
+    m_aid->listShows(statement.filtered ? MainWindowAid::ListKind::Filtered : MainWindowAid::ListKind::Whole,
+                     text);
 }
 
 void TFR_principal::RG_SEARCHClick()
@@ -338,7 +315,9 @@ void TFR_principal::ED_QSChange()
         m_quickSearchWaiting = true;
         return;
     }
-    DM1->QueryDM.locate(quickSearchField(glyphOrder()), {ED_QS->text()}, LocateOption::PartialKey);
+    const bool found =
+        DM1->QueryDM.locate(quickSearchField(glyphOrder()), {ED_QS->text()}, LocateOption::PartialKey);
+    m_aid->quickSearchFound(found);
 }
 
 void TFR_principal::RG_LANGUAGEClick()
@@ -351,10 +330,7 @@ void TFR_principal::RG_LANGUAGEClick()
     findChild<FeatureIndexStatus *>()->showLanguage();
     if (m_listed)
         m_listedLine->setText(Identify::listedText(m_listed->first, chosen, m_listed->second));
-    m_compareButton->setText(MainMessages::CompareCommand.text(chosen));
-    m_compareButton->setToolTip(MainMessages::CompareHint.text(chosen));
-    m_compareAction->setText(MainMessages::CompareCommand.text(chosen));
-    m_checkSetButton->setText(MainMessages::CheckSetCommand.text(chosen));
+    m_aid->showLanguage(chosen);
 }
 
 void TFR_principal::applyLanguageRow(int row, Language chosen)
@@ -489,6 +465,8 @@ void TFR_principal::BitBtn2Click()
         FeaturesModified = 1; // nothing was stored: the next move asks again, or stores again
         throw;
     }
+    if (!featureSetNamed(name))
+        m_aid->promptForSet(); // the box is where a set is chosen
 }
 
 void TFR_principal::StoreGlyphFeatures(qint32 glyph, const QString &name)
@@ -578,40 +556,13 @@ GlyphOrder TFR_principal::identificationOrder() const
 void TFR_principal::showIdentificationText(const QString &text)
 {
     RichEdit1->setPlainText(text);
+    m_aid->listShows(MainWindowAid::ListKind::Identified);
 }
 
 void TFR_principal::showIdentificationListed(int glyphs, int tolerance)
 {
     m_listed = std::pair(glyphs, tolerance);
     m_listedLine->setText(Identify::listedText(glyphs, language(), tolerance));
-}
-
-void TFR_principal::compareMarkedGlyphs()
-{
-    const QList<int> rows = DBGrid1->markedRows();
-    if (rows.size() != 2) {
-        showMessage(MainMessages::MarkTwo);
-        return;
-    }
-    const std::optional<FeatureSetRow> found = DM1->findFeatureSet(Label3->text());
-    if (!found) {
-        showMessage(MainMessages::SetNotLocated);
-        return;
-    }
-    Query &list = DM1->QueryDM;
-    const int id = list.fieldByName(QStringLiteral("Id_glifo")).index();
-    m_comparison->compare(*DM1, list.valueAt(rows.at(0), id).toInt(), list.valueAt(rows.at(1), id).toInt(),
-                          found->id, found->name);
-}
-
-void TFR_principal::checkFeatureSet()
-{
-    const std::optional<FeatureSetRow> found = DM1->findFeatureSet(Label3->text());
-    if (!found) {
-        showMessage(MainMessages::SetNotLocated);
-        return;
-    }
-    m_setCheck->check(*DM1, found->id, found->name);
 }
 
 void TFR_principal::showGlyphDetail(qint32 glyph)

@@ -1,8 +1,6 @@
 #pragma once
 
-class GlyphComparisonWindow;
-class SetCheckWindow;
-class QAction;
+class MainWindowAid;
 
 #include <optional>
 
@@ -59,9 +57,6 @@ public:
     void DBGrid1DblClick();
     void BitBtn5Click();
     void BitBtn6Click();
-    // Beside the Parts' commands: the features of two marked glyphs side by side, and the check of the set.
-    void compareMarkedGlyphs();
-    void checkFeatureSet();
     void StoreGlyphFeatures(qint32 glyph, const QString &name);
     // What the data module's before- and after-move events of the glyph list do on this window.
     void glyphListBeforeScroll();
@@ -102,11 +97,7 @@ private:
     // Set while a quick search waits for the glyph list to be copied, which it then searches.
     bool m_quickSearchWaiting = false;
     QLabel *m_listedLine = nullptr;
-    QPushButton *m_compareButton = nullptr;
-    QPushButton *m_checkSetButton = nullptr;
-    QAction *m_compareAction = nullptr;
-    GlyphComparisonWindow *m_comparison = nullptr;
-    SetCheckWindow *m_setCheck = nullptr;
+    MainWindowAid *m_aid = nullptr;
     std::optional<std::pair<int, int>> m_listed; // glyphs the last identification listed, its tolerance
 };
 

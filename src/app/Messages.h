@@ -30,6 +30,18 @@ inline constexpr Message CompareHint{"", "Mark two glyphs in the list (Ctrl+clic
                                      "Marque dos glifos en la lista (Ctrl+clic) para comparar sus rasgos"};
 inline constexpr Message MarkTwo{"Compare", "Mark two glyphs in the list with Ctrl+click to compare them",
                                  "Comparar", "Marque dos glifos en la lista con Ctrl+clic para compararlos"};
+// The status bar, the empty list, the captions of the feature lists.
+inline constexpr Message StatusRows{"", "%1 rows", "", "%1 filas"};
+inline constexpr Message StatusOneRow{"", "1 row", "", "1 fila"};
+inline constexpr Message StatusCounting{"", "counting the rows...", "", "contando las filas..."};
+inline constexpr Message StatusWhole{"", "the whole dictionary", "", "el diccionario completo"};
+inline constexpr Message StatusFiltered{"", "filtered by \"%1\"", "", "filtrado por \"%1\""};
+inline constexpr Message StatusIdentified{"", "the result of an identification", "",
+                                          "el resultado de una identificación"};
+inline constexpr Message StatusReadOnly{"", "read-only", "", "solo lectura"};
+inline constexpr Message EmptyList{"", "No glyph matches", "", "Ningún glifo coincide"};
+inline constexpr Message SetFeaturesCaption{"", "Features of the set", "", "Rasgos del conjunto"};
+inline constexpr Message GlyphFeaturesCaption{"", "Features of this glyph", "", "Rasgos de este glifo"};
 } // namespace MainMessages
 
 // The conversion of Paradox tables at start-up. The caption and first label of its progress window; its

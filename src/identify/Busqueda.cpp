@@ -11,10 +11,12 @@
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
 #include "StockIcon.h"
+#include "TextToggles.h"
 #include "UserSettings.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -107,7 +109,12 @@ void sortContents(QList<ItemContent> &contents, TFRM_Busqueda::FeatureOrder orde
 TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
     : FormDialog(parent), m_host(host), m_pictures(std::make_unique<CandidatePictures>())
 {
-    BitBtn1->setIcon(stockIcon(QStyle::SP_DialogHelpButton));
+    // The question mark the other buttons of the Help kind show; the style's own Help icon reads as a broken
+    // cross at this size.
+    BitBtn1->setIcon(stockIcon(QStyle::SP_MessageBoxQuestion));
+    // Enter searches, from the list too; in the why-not box it asks instead.
+    BitBtn1->setDefault(true);
+    toggleOnTextClick(CheckHechos);
     // A button of the kind Help carries no result: the window stays unless Search closes it.
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
 
@@ -188,7 +195,7 @@ TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
         runGuarded([this] { updateGuide(); });
     });
     connect(m_tolerance, &ToleranceChoice::changed, this, [this] { runGuarded([this] { updateGuide(); }); });
-    connect(m_whyNot, &QLineEdit::returnPressed, this, [this] { runGuarded([this] { answerWhyNot(); }); });
+    m_whyNot->installEventFilter(this);
     connect(m_orderChoice, &QComboBox::activated, this, [this](int index) {
         chooseOrder(index == 1 ? FeatureOrder::MostInformative : FeatureOrder::RarestFirst);
     });
@@ -203,6 +210,19 @@ TFRM_Busqueda::TFRM_Busqueda(IdentificationHost &host, QWidget *parent)
 }
 
 TFRM_Busqueda::~TFRM_Busqueda() = default;
+
+bool TFRM_Busqueda::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the why-not box answers; it does not reach the default button.
+    if (watched == m_whyNot && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            runGuarded([this] { answerWhyNot(); });
+            return true;
+        }
+    }
+    return FormDialog::eventFilter(watched, event);
+}
 
 TFRM_Busqueda::FeatureOrder TFRM_Busqueda::featureOrder() const
 {
@@ -267,6 +287,7 @@ void TFRM_Busqueda::FormShow()
     }
     if (CheckHechos->count() > 0)
         CheckHechos->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    CheckHechos->setFocus(); // the user checks features first
 
     showTexts();
     const bool informative = UserSettings::value(kOrderSetting).toString() == QLatin1String("informative");

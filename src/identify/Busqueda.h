@@ -36,6 +36,8 @@ public:
     void FormShow() override;
     void BitBtn1Click();
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // Starts reading what the strip of pictures shows, when it is unfolded, before the window is shown.
     void prepareStrip();
 

@@ -11,6 +11,7 @@
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
 #include "StockIcon.h"
+#include "TextToggles.h"
 
 #include <QSignalBlocker>
 #include <QStyle>
@@ -27,6 +28,7 @@ THechos_Ini::THechos_Ini(IdentificationHost &host, QWidget *parent) : FormDialog
     Edit2->setMaxLength(std::numeric_limits<int>::max());
 
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogApplyButton));
+    toggleOnTextClick(CheckHec);
     m_tolerance = new ToleranceChoice(this);
     m_remaining = new RemainingNote(this);
     windowLayout->addWidget(m_tolerance);

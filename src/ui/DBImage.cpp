@@ -29,6 +29,12 @@ void PictureView::setPicture(const QByteArray &bytes, const PictureDecoderFuncti
     rescale();
 }
 
+void PictureView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    emit doubleClicked();
+    QLabel::mouseDoubleClickEvent(event);
+}
+
 const QImage &PictureView::image() const
 {
     if (m_decoder) {

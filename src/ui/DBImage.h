@@ -22,8 +22,13 @@ public:
     void setPicture(const QByteArray &bytes, const PictureDecoderFunction &decoder);
     const QImage &image() const;
 
+signals:
+    // A double click on the picture: the user wants to look closer.
+    void doubleClicked();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
