@@ -271,6 +271,7 @@ void TFR_principal::FormShow()
     RG_LANGUAGEClick();
     if (found) // the identification's features, read in the background
         findChild<FeatureIndexStatus *>()->prepare(dm, found->id);
+    m_aid->checkWritable();
 }
 
 void TFR_principal::FormClose()

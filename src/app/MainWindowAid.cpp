@@ -47,10 +47,15 @@ QLabel *caption(QListWidget *list)
     auto *label = new QLabel(box);
     label->setBuddy(list);
     layout->addWidget(label);
-    const int at = splitter ? splitter->indexOf(list) : -1;
+    // In a splitter, or in its parent's box layout.
+    QWidget *parent = list->parentWidget();
+    auto *parentLayout = parent ? qobject_cast<QBoxLayout *>(parent->layout()) : nullptr;
+    const int at = splitter ? splitter->indexOf(list) : (parentLayout ? parentLayout->indexOf(list) : -1);
     layout->addWidget(list, 1);
     if (splitter)
         splitter->insertWidget(at, box);
+    else if (parentLayout)
+        parentLayout->insertWidget(at, box, 1);
     return label;
 }
 
@@ -154,8 +159,11 @@ void MainWindowAid::checkWritable()
     // Known at start, not at the first store that fails: the file and its folder (for the journal).
     if (!DM1)
         return;
-    const QFileInfo file(DM1->DTB_DICCIONARIO.databaseFile());
-    m_readOnly = file.exists() && !(file.isWritable() && QFileInfo(file.absolutePath()).isWritable());
+    // The engine opens a file it may not write for reading; a folder it may not write leaves no room for
+    // its journal.
+    Connection &connection = DM1->DTB_DICCIONARIO;
+    const QFileInfo file(connection.databaseFile());
+    m_readOnly = connection.readOnly() || (file.exists() && !QFileInfo(file.absolutePath()).isWritable());
     showStatus();
 }
 

@@ -1,5 +1,9 @@
 #include "Connection.h"
 
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
 #include "BackgroundRead.h"
 #include "DatabaseError.h"
 #include "Dataset.h"
@@ -322,4 +326,13 @@ void Connection::registerDataset(Dataset *dataset)
 void Connection::unregisterDataset(Dataset *dataset)
 {
     m_datasets.removeAll(dataset);
+}
+
+bool Connection::readOnly() const
+{
+    if (!m_open)
+        return false;
+    const QVariant handle = database().driver()->handle();
+    sqlite3 *db = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+    return db && sqlite3_db_readonly(db, "main") == 1;
 }

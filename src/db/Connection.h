@@ -35,6 +35,9 @@ public:
     // Closes every dataset of the connection first; fires no scroll event.
     void close();
     bool isOpen() const { return m_open; }
+    // Whether the engine opened the file for reading only (the file or its folder may not be written);
+    // false while closed.
+    bool readOnly() const;
     // How many times the connection was opened: what was read in one opening may not hold in the next, as
     // another program may have written meanwhile.
     quint64 openings() const { return m_openings; }
