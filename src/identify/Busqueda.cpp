@@ -229,7 +229,7 @@ TFRM_Busqueda::FeatureOrder TFRM_Busqueda::featureOrder() const
     return m_orderChoice->currentIndex() == 1 ? FeatureOrder::MostInformative : FeatureOrder::RarestFirst;
 }
 
-QStringList TFRM_Busqueda::checkedTexts(std::optional<FeatureOrder> order) const
+QStringList TFRM_Busqueda::checkedTexts(std::optional<FeatureOrder> order, bool eachTextOnce) const
 {
     // In the rarest-first order the Search's text does not depend on the order shown.
     QList<std::pair<int, QString>> checked;
@@ -242,8 +242,11 @@ QStringList TFRM_Busqueda::checkedTexts(std::optional<FeatureOrder> order) const
     std::stable_sort(checked.begin(), checked.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList texts;
-    for (const auto &[place, text] : checked)
-        texts.append(text);
+    for (const auto &[place, text] : checked) {
+        // Two items of one text name the same features: counted once, they are one fact.
+        if (!eachTextOnce || !texts.contains(text))
+            texts.append(text);
+    }
     return texts;
 }
 
@@ -384,11 +387,19 @@ Remaining TFRM_Busqueda::remainingNow() const
 {
     // No mismatch allowed: the candidates of the initial facts that show every further one, as Search
     // finds them. Otherwise every glyph, counted over the initial and further facts together.
+    // The same counting once the initial facts were taken with mismatches: their candidates hold glyphs
+    // that lack some of them.
     const int tolerance = m_tolerance->value();
-    QList<QList<qint32>> items = tolerance > 0 ? m_initialItems : QList<QList<qint32>>{};
-    for (const QString &text : checkedTexts())
+    const bool overAll = countsOverAll();
+    QList<QList<qint32>> items = overAll ? m_initialItems : QList<QList<qint32>>{};
+    for (const QString &text : checkedTexts(std::nullopt, true))
         items.append(m_featuresOfText.value(text));
-    return m_index->remaining(tolerance > 0 ? m_index->all() : m_candidates, items, tolerance);
+    return m_index->remaining(overAll ? m_index->all() : m_candidates, items, tolerance);
+}
+
+bool TFRM_Busqueda::countsOverAll() const
+{
+    return m_tolerance->value() > 0 || Hechos_Ini->tolerance() > 0;
 }
 
 void TFRM_Busqueda::answerWhyNot()
@@ -417,7 +428,7 @@ void TFRM_Busqueda::answerWhyNot()
     const QStringList initial = Hechos_Ini->checkedFacts();
     for (qsizetype i = 0; i < initial.size() && i < m_initialItems.size(); ++i)
         (m_index->shows(*glyph, m_initialItems.at(i)) ? shows : lacks).append(initial.at(i));
-    for (const QString &text : checkedTexts())
+    for (const QString &text : checkedTexts(std::nullopt, true))
         (m_index->shows(*glyph, m_featuresOfText.value(text)) ? shows : lacks).append(text);
     showWhyNot(Identify::whyNotText(number, lacks, shows, language));
 }
@@ -530,7 +541,7 @@ void TFRM_Busqueda::BitBtn1Click()
     const QList<qint32> candidates = idsOf(Hechos_Ini->Edit1);
     const qint32 set = idOf(Hechos_Ini->Edit2);
 
-    if (m_tolerance->value() > 0 && m_index) {
+    if (countsOverAll() && m_index) {
         // Mismatches allowed: the glyphs lacking at most that many of all the checked facts, counted over the
         // index, those lacking fewer listed first.
         const Remaining remaining = remainingNow();

@@ -62,7 +62,11 @@ private:
     void answerWhyNot();
     void showWhyNot(const QString &answer);
     // The texts of the checked items, in the order of the list as shown, or of the rarest first.
-    QStringList checkedTexts(std::optional<FeatureOrder> order = std::nullopt) const;
+    QStringList checkedTexts(std::optional<FeatureOrder> order = std::nullopt,
+                             bool eachTextOnce = false) const;
+    // Whether the glyphs are counted over the whole dictionary with every checked fact, as with mismatches
+    // allowed, rather than over the initial facts' candidates.
+    bool countsOverAll() const;
 
     void showTexts();
     void indexReady();

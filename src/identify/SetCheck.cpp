@@ -87,16 +87,24 @@ QStringList featureNames(const QList<qint32> &numbers, const QList<FeatureRow> &
 SetCheck SetCheck::of(const QList<FeatureRow> &features, const QList<qint32> &glyphs,
                       const QList<Occurrence> &marks)
 {
-    QHash<qint32, int> placeOf; // a feature's place in stored order
-    for (const FeatureRow &feature : features)
+    // A feature's place in stored order; features of one text are one to an identification, which matches
+    // items by their text: each stands for the first of its text.
+    QHash<qint32, int> placeOf;
+    QHash<qint32, qint32> standsFor;
+    QHash<QString, qint32> firstOfText;
+    for (const FeatureRow &feature : features) {
         placeOf.insert(feature.number, int(placeOf.size()));
+        standsFor.insert(feature.number,
+                         *firstOfText.insert(feature.text, firstOfText.value(feature.text, feature.number)));
+    }
     QHash<qint32, QList<qint32>> shownBy;
     for (const Occurrence &mark : marks) {
         if (!placeOf.contains(mark.feature))
             continue; // a mark of a feature the set no longer holds
         QList<qint32> &shown = shownBy[mark.glyph];
-        if (!shown.contains(mark.feature))
-            shown.append(mark.feature);
+        const qint32 feature = standsFor.value(mark.feature);
+        if (!shown.contains(feature))
+            shown.append(feature);
     }
     QHash<qint32, int> glyphsShowing; // among the glyphs checked: a mark of a glyph gone counts for nothing
 
@@ -128,10 +136,11 @@ SetCheck SetCheck::of(const QList<FeatureRow> &features, const QList<qint32> &gl
             check.identical.append(group);
     }
     for (const FeatureRow &feature : features) {
-        const int count = glyphsShowing.value(feature.number);
-        if (count == 0)
+        const int count = glyphsShowing.value(standsFor.value(feature.number));
+        const bool itsText = standsFor.value(feature.number) == feature.number; // reported once per text
+        if (count == 0 && itsText)
             check.neverShown.append(feature.number);
-        else if (marked > 1 && count == marked)
+        else if (marked > 1 && count == marked && itsText)
             check.alwaysShown.append(feature.number);
     }
     return check;
@@ -256,6 +265,7 @@ void SetCheckWindow::check(TDM1 &dm, qint32 featureSet, const QString &setName)
     m_dm = &dm;
     m_setName = setName;
     m_done = false;
+    m_finished = false;
     m_result = {};
     showTexts();
     m_note->setText(CheckingText.text(messageLanguage()));
@@ -296,7 +306,7 @@ void SetCheckWindow::check(TDM1 &dm, qint32 featureSet, const QString &setName)
     dm.DTB_DICCIONARIO.addBackgroundRead(m_read.get());
     m_read->start();
     // The bar only when the check takes longer than a moment.
-    QTimer::singleShot(MomentMs, this, [this] { m_progress->setVisible(!m_done); });
+    QTimer::singleShot(MomentMs, this, [this] { m_progress->setVisible(!m_finished); });
     dialogs().showModal(*this);
 }
 
@@ -306,6 +316,7 @@ void SetCheckWindow::arrived(int outcome)
     m_progress->setVisible(false);
     switch (BackgroundRead::Outcome(outcome)) {
     case BackgroundRead::Outcome::Done:
+        m_finished = true;
         m_result = m_job->result;
         m_done = true;
         m_note->setVisible(false);
@@ -315,11 +326,18 @@ void SetCheckWindow::arrived(int outcome)
         emit checked();
         return;
     case BackgroundRead::Outcome::Failed:
+        m_finished = true;
         m_note->setText(FailedText.text(language).arg(m_read->errorText()));
         return;
     case BackgroundRead::Outcome::Interrupted:
-        // By one of our own writes; none comes while this window is up, but closing the dictionary does.
-        m_note->setText(FailedText.text(language).arg(QString()));
+        // By one of our own writes or the dictionary's closing: read again once that is done, from the
+        // dictionary as it is then.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && m_dm && m_dm->DTB_DICCIONARIO.isOpen() && !m_finished)
+                m_read->start();
+            else
+                m_finished = true;
+        });
         return;
     case BackgroundRead::Outcome::Pending:
         return;

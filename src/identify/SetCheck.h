@@ -25,7 +25,8 @@ struct SetCheck
         QList<qint32> glyphs;   // two or more, in the order given
         QList<qint32> features; // the features they all show, in stored order
     };
-    QList<Group> identical; // in the order of their first glyph
+    // In the order of their first glyph; features of one text count as one, as an identification sees them.
+    QList<Group> identical;
     QList<qint32> neverShown;
     QList<qint32> alwaysShown; // by every glyph that shows any feature, when two or more do
     QList<qint32> unmarked;    // in the order given
@@ -83,4 +84,5 @@ private:
     std::unique_ptr<BackgroundRead> m_read;
     SetCheck m_result;
     bool m_done = false;
+    bool m_finished = false; // done or failed: no bar then
 };

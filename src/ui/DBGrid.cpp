@@ -179,6 +179,8 @@ DBGrid::DBGrid(QWidget *parent)
     verticalScrollBar()->installEventFilter(this);
     m_waitingNote = new CountingNote(this);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit marksChanged(); });
+    // A reset clears the marks without a word.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { emit marksChanged(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 // The move runs after the view has finished its own click or key handling, so a question
@@ -343,7 +345,7 @@ void DBGrid::userMovedTo(int row)
         runGuarded([&] { dataset->moveBy(row - dataset->currentRow()); });
     // Where the cursor really is, also when a handler stopped the move.
     showCurrentRow();
-    if (m_markable && dataset->currentRow() == row && marks.indexes().size() > m_model->columnCount()) {
+    if (m_markable && dataset->currentRow() == row && !marks.isEmpty()) {
         m_following = true;
         selectionModel()->select(marks, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_following = false;

@@ -68,6 +68,7 @@ private slots:
     void compareTwoGlyphs();
     void checkASet();
     void checkASetEveryGlyphShows();
+    void featuresOfOneTextAreOneToTheCheck();
     void checkASetAsRecordsAndReport();
 };
 
@@ -490,6 +491,19 @@ void TestGuidance::checkASetEveryGlyphShows()
     const SetCheck empty = SetCheck::of({}, {1, 2}, {});
     QCOMPARE(empty.unmarked, (Ids{1, 2}));
     QVERIFY(empty.identical.isEmpty());
+}
+
+void TestGuidance::featuresOfOneTextAreOneToTheCheck()
+{
+    // Dots twice: the search offers both under one text and takes either, so glyphs showing one Dots or
+    // the other cannot be told apart.
+    QList<FeatureRow> features = kFeatures;
+    features.append({6, "Dots"});
+    const SetCheck check = SetCheck::of(features, {1, 2, 3}, {{1, 2}, {2, 6}, {3, 6}, {3, 1}});
+    QCOMPARE(check.identical.size(), 1);
+    QCOMPARE(check.identical.at(0).glyphs, (Ids{1, 2}));
+    QCOMPARE(check.identical.at(0).features, (Ids{2}));
+    QCOMPARE(check.neverShown, (Ids{3, 4, 5})); // Dots once, though 2 is shown only through 6
 }
 
 void TestGuidance::checkASetAsRecordsAndReport()

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -143,11 +144,14 @@ private slots:
     void rendersTheGuidedWindows();
     void mismatchesAllowedInBothWindows_data();
     void mismatchesAllowedInBothWindows();
+    void noMismatchInTheSearchAfterInitialFactsWithOne();
+    void twoFeaturesOfOneTextLackedOnce();
     void nearestGlyphsWhenNoneShowsThemAll();
     void whyNotAGlyph_data();
     void whyNotAGlyph();
     void compareTwoMarkedGlyphs_data();
     void compareTwoMarkedGlyphs();
+    void aCheckInterruptedIsRunAgain();
     void checkTheChosenSet_data();
     void checkTheChosenSet();
 };
@@ -583,6 +587,57 @@ void TestGuideWindows::mismatchesAllowedInBothWindows()
     QCOMPARE(p.dialogs.errors().size(), 0);
 }
 
+void TestGuideWindows::noMismatchInTheSearchAfterInitialFactsWithOne()
+{
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    QString note;
+    QString whyNot;
+    p.dialogs.onNextModal([&](QDialog &) {
+        QTRY_VERIFY(Hechos_Ini->toleranceChoice()->isEnabled());
+        for (const char *fact : {"Head", "Dots", "Ring"})
+            Program::checkNext(Hechos_Ini->CheckHec, fact);
+        Hechos_Ini->toleranceChoice()->spinBox()->setValue(1);
+        QTest::mouseClick(Hechos_Ini->BitBtn1, Qt::LeftButton);
+    });
+    p.dialogs.onNextModal([&](QDialog &) {
+        QTRY_VERIFY(FRM_Busqueda->toleranceChoice()->isEnabled());
+        FRM_Busqueda->toleranceChoice()->spinBox()->setValue(0); // none allowed after all
+        note = FRM_Busqueda->remainingNote()->text();
+        QTest::keyClicks(FRM_Busqueda->whyNotBox(), QStringLiteral("T10"));
+        QTest::keyClick(FRM_Busqueda->whyNotBox(), Qt::Key_Return);
+        whyNot = FRM_Busqueda->whyNotAnswer()->text();
+        QTest::mouseClick(FRM_Busqueda->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(p.w.BitBtn5, Qt::LeftButton);
+    // Only T11 shows all three; T10 lacks Ring though the initial facts let it in.
+    QCOMPARE(note, QStringLiteral("1 of 7 glyphs show every checked feature"));
+    QCOMPARE(whyNot, QStringLiteral("T10 does not show: Ring. It shows: Head, Dots."));
+    QCOMPARE(p.listed(), QStringList{"T11"});
+    QCOMPARE(p.w.findChild<QLabel *>(QStringLiteral("identificationListed"))->text(),
+             QStringLiteral("1 glyph listed"));
+}
+
+void TestGuideWindows::twoFeaturesOfOneTextLackedOnce()
+{
+    TestDictionary d;
+    guideDictionary(d);
+    d.feature(1, 6, "Dots").distinction(12, 1, 6); // a second Dots, shown by T12
+    Program p(d.folder());
+    QString note;
+    p.identify({"Head"}, [&](TFRM_Busqueda &window) {
+        QTRY_VERIFY(window.toleranceChoice()->isEnabled());
+        window.toleranceChoice()->spinBox()->setValue(1);
+        Program::checkNext(window.CheckHechos, "Dots");
+        Program::checkNext(window.CheckHechos, "Dots");
+        note = window.remainingNote()->text();
+        window.close();
+    });
+    // Head and Dots (either): T13 lacks Head and T14 Dots, one each.
+    QCOMPARE(note, QStringLiteral("5 glyphs lack at most 1 of the checked features"));
+}
+
 void TestGuideWindows::nearestGlyphsWhenNoneShowsThemAll()
 {
     TestDictionary d;
@@ -733,6 +788,20 @@ void TestGuideWindows::compareTwoMarkedGlyphs()
     QCOMPARE(shownCaptions, captions);
     QVERIFY(resizable);
 
+    // Ctrl+click on a marked row unmarks it and keeps the other.
+    clickRow(p.w.DBGrid1, 0, Qt::ControlModifier);
+    QCOMPARE(p.w.DBGrid1->markedRows(), QList<int>{1});
+    QVERIFY(!compare->isEnabled());
+    clickRow(p.w.DBGrid1, 0, Qt::ControlModifier);
+    QCOMPARE(p.w.DBGrid1->markedRows(), (QList<int>{0, 1}));
+    QVERIFY(compare->isEnabled());
+    // A list opened anew has no marks, and nothing to compare.
+    QTest::keyClicks(p.w.edSearch, QStringLiteral("nothing like it"));
+    QTest::mouseClick(p.w.BTN_SEARCH, Qt::LeftButton);
+    QVERIFY(p.w.DBGrid1->markedRows().isEmpty());
+    QVERIFY(!compare->isEnabled());
+    QTest::mouseClick(p.w.BTN_SEARCH, Qt::LeftButton);
+
     // A plain click marks one row again; the command then asks for two.
     clickRow(p.w.DBGrid1, 2);
     QCOMPARE(p.w.DBGrid1->markedRows(), QList<int>{2});
@@ -753,6 +822,26 @@ void TestGuideWindows::checkTheChosenSet_data()
         << Language::Spanish
         << "Revisión del conjunto de rasgos \"Default Feature Set\"\n\nGlifos con marcas "
            "idénticas, que ninguna identificación con este conjunto distingue:\n  T14, T17: Head";
+}
+
+void TestGuideWindows::aCheckInterruptedIsRunAgain()
+{
+    TestDictionary d;
+    guideDictionary(d);
+    Program p(d.folder());
+    bool done = false;
+    bool barShown = true;
+    p.dialogs.onNextModal([&](QDialog &window) {
+        auto &check = static_cast<SetCheckWindow &>(window);
+        p.dm().DTB_DICCIONARIO.interruptBackgroundReads(); // as one of our own writes would
+        QTRY_VERIFY(check.done());
+        done = check.done();
+        QTest::qWait(400); // past the moment after which a check still going shows its bar
+        barShown = window.findChild<QProgressBar *>()->isVisible();
+    });
+    QTest::mouseClick(p.w.findChild<QPushButton *>(QStringLiteral("checkSet")), Qt::LeftButton);
+    QVERIFY(done);
+    QVERIFY(!barShown);
 }
 
 void TestGuideWindows::checkTheChosenSet()
