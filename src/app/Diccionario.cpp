@@ -1,5 +1,7 @@
 #include "Diccionario.h"
 
+#include "AccessibleLanguage.h"
+
 #include "Attributes.h"
 #include "Busqueda.h"
 #include "DBCtrlGrid.h"
@@ -332,6 +334,7 @@ void TFR_principal::RG_LANGUAGEClick()
     if (m_listed)
         m_listedLine->setText(Identify::listedText(m_listed->first, chosen, m_listed->second));
     m_aid->showLanguage(chosen);
+    showAccessibleLanguage(this, chosen);
 }
 
 void TFR_principal::applyLanguageRow(int row, Language chosen)

@@ -118,6 +118,12 @@ MainWindowAid::MainWindowAid(TFR_principal &window) : QObject(&window), m_window
                 [this, picture, titleOf] { lookCloser(*picture, titleOf(DM1->Query_General)); });
     }
 
+    // Names for what a screen reader reaches and no caption names; the table gives them in Spanish.
+    w.PageControl1->setAccessibleName(QStringLiteral("Pages of the window"));
+    w.PageControl2->setAccessibleName(QStringLiteral("Pages of the glyph"));
+    if (w.CB1->lineEdit())
+        w.CB1->lineEdit()->setAccessibleName(QStringLiteral("Feature set"));
+
     // The pages of the inner tabs as high as the highest, so that nothing below them moves.
     w.PageControl2->setMinimumHeight(w.PageControl2->sizeHint().height());
     w.PageControl2->setSizePolicy(w.PageControl2->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);

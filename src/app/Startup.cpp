@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "AccessibleNames.h"
 #include "Attributes.h"
 #include "Busqueda.h"
 #include "Dialogs.h"
@@ -34,6 +35,9 @@ void createInstances(const QString &folder)
         Hechos_Ini = new THechos_Ini(*FR_principal, FR_principal);
         FR_Attrib = new TFR_Attrib(FR_principal);
         FRM_Busqueda = new TFRM_Busqueda(*FR_principal, FR_principal);
+        // Names and tips for screen readers in the interface language, in every window as it shows.
+        setAccessibleTexts(accessibleNames());
+        accessibleLanguageFollower(FR_principal);
     } catch (...) {
         destroyInstances();
         throw;
