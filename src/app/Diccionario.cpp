@@ -1,7 +1,6 @@
 #include "Diccionario.h"
 
 #include "AccessibleLanguage.h"
-
 #include "Attributes.h"
 #include "Busqueda.h"
 #include "DBCtrlGrid.h"
