@@ -15,6 +15,8 @@ public:
 
     void FormShow() override;
     void Button1Click();
+    // Escape and the close box: typed features are thrown away only when the user says so.
+    void reject() override;
 
 private:
     qint32 m_featureSet = 0;

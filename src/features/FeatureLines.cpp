@@ -2,16 +2,36 @@
 
 #include <QRegularExpression>
 
+namespace {
+// Any break a user can type or paste: Windows and old Mac endings, and the editor's own separators.
+const QRegularExpression &lineBreaks()
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|[\r\n\u2028\u2029]"));
+    return breaks;
+}
+} // namespace
+
 QStringList featureLines(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    // Any break a user can type or paste: Windows and old Mac endings, and the editor's own separators.
-    static const QRegularExpression breaks(QStringLiteral("\r\n|[\r\n\u2028\u2029]"));
-    QStringList lines = text.split(breaks);
+    QStringList lines = text.split(lineBreaks());
     if (lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+LineSpan lineSpan(const QString &text, int position)
+{
+    qsizetype start = 0;
+    QRegularExpressionMatchIterator breaks = lineBreaks().globalMatch(text);
+    for (int line = 1; line < position; ++line) {
+        if (!breaks.hasNext())
+            return {text.size(), 0};
+        start = breaks.next().capturedEnd();
+    }
+    const qsizetype end = breaks.hasNext() ? breaks.peekNext().capturedStart() : text.size();
+    return {start, end - start};
 }
 
 int firstLineLongerThan(const QStringList &lines, int width)

@@ -14,6 +14,17 @@ inline const int FeatureTextWidth =
 // a line break at the very end adds no empty line, and an empty text has no lines.
 QStringList featureLines(const QString &text);
 
+// Where a line of the text begins and how many characters it has.
+struct LineSpan
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// The span of the line at the 1-based position, split as featureLines splits; the end of the text, empty,
+// for a position past its lines.
+LineSpan lineSpan(const QString &text, int position);
+
 // The 1-based position of the first line longer than width characters; 0 when none is.
 int firstLineLongerThan(const QStringList &lines, int width);
 

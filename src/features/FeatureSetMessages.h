@@ -19,4 +19,11 @@ inline constexpr Message Stored{"Features", "The register was stored", "Features
 // %1: the line's position, from 1.
 inline constexpr Message LineTooLong{"Features", "Line %1 is longer than 60 characters", "Features",
                                      "La línea %1 tiene más de 60 caracteres"};
+// Closing the feature list dialog with features typed.
+inline constexpr Question DiscardFeatures{
+    {"Features", "Discard the typed features?", "Features", "¿Descartar los rasgos escritos?"},
+    "Discard",
+    "Keep editing",
+    "Descartar",
+    "Seguir escribiendo"};
 } // namespace FeatureSetMessages

@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -29,6 +33,32 @@ QString defaultTitle()
     return QGuiApplication::applicationDisplayName();
 }
 
+QString shownTitle(const QString &caption)
+{
+    // As the toolkit's platform windows write it; the dash is the widest separator they use.
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (name.isEmpty() || caption.endsWith(name))
+        return caption.isEmpty() ? QCoreApplication::applicationName() : caption;
+    return caption.isEmpty() ? name : caption + QStringLiteral(" \u2014 ") + name;
+}
+
+QFont titleBarFont()
+{
+    // Most title bars show their title bold.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return font;
+}
+
+int widthForTitle(const QString &title, const QFont &font, int available)
+{
+    const QFontMetrics metrics(font);
+    // Four square buttons' room: the window's icon, minimise, maximise and close, or, where the title is
+    // centred, the buttons of one side again on the other.
+    const int buttons = 4 * (metrics.height() + 10);
+    return std::min(metrics.horizontalAdvance(title) + buttons, available);
+}
+
 namespace {
 // A box waits for the user: it shows the arrow even while long work has the hourglass up.
 struct ArrowWhileShown
@@ -36,6 +66,23 @@ struct ArrowWhileShown
     ArrowWhileShown() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
     ~ArrowWhileShown() { QApplication::restoreOverrideCursor(); }
 };
+
+// Makes the box wide enough for the window manager to show its whole title, at most as wide as its screen.
+// The box fixes its own size from its layout whenever it shows, overriding any minimum set on it, so the
+// width goes into the layout; call it once the box holds everything it shows, as a change of the box lays it
+// out anew.
+void makeRoomForTitle(QMessageBox &box)
+{
+    const QScreen *screen = box.screen();
+    const int available = screen ? screen->availableGeometry().width() : QWIDGETSIZE_MAX;
+    const int width = widthForTitle(shownTitle(box.windowTitle()), titleBarFont(), available);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(std::max(0, width - margins.left() - margins.right()), 0,
+                                      QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
 } // namespace
 
 Dialogs::Answer WidgetDialogs::message(const QString &caption, const QString &text, Buttons buttons,
@@ -47,6 +94,7 @@ Dialogs::Answer WidgetDialogs::message(const QString &caption, const QString &te
                     buttons == Buttons::YesNoCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                                                     : QMessageBox::Ok,
                     QApplication::activeWindow());
+    makeRoomForTitle(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -57,6 +105,22 @@ Dialogs::Answer WidgetDialogs::message(const QString &caption, const QString &te
     default:
         return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::Ok;
     }
+}
+
+Dialogs::Answer WidgetDialogs::ask(const QString &caption, const QString &text, const QString &yes,
+                                   const QString &no)
+{
+    const ArrowWhileShown arrow;
+    QMessageBox box(QMessageBox::Question, caption.isEmpty() ? defaultTitle() : caption, text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *acts = box.addButton(yes, QMessageBox::DestructiveRole);
+    QPushButton *keeps = box.addButton(no, QMessageBox::RejectRole);
+    // Enter and Escape keep everything: only a deliberate choice acts.
+    box.setDefaultButton(keeps);
+    box.setEscapeButton(keeps);
+    makeRoomForTitle(box);
+    box.exec();
+    return box.clickedButton() == acts ? Answer::Yes : Answer::No;
 }
 
 int WidgetDialogs::showModal(QDialog &dialog)
@@ -73,7 +137,10 @@ Dialogs::WaitCursor WidgetDialogs::wait()
 void WidgetDialogs::error(const QString &text)
 {
     const ArrowWhileShown arrow;
-    QMessageBox::critical(QApplication::activeWindow(), defaultTitle(), text);
+    QMessageBox box(QMessageBox::Critical, defaultTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    makeRoomForTitle(box);
+    box.exec();
 }
 
 QString WidgetDialogs::chooseFolder(const QString &caption, const QString &start)
@@ -142,6 +209,13 @@ Dialogs::Answer ConsoleDialogs::message(const QString &caption, const QString &t
 {
     printLine(caption.isEmpty() ? text : caption + QStringLiteral(": ") + text);
     return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::Ok;
+}
+
+Dialogs::Answer ConsoleDialogs::ask(const QString &caption, const QString &text, const QString &,
+                                    const QString &)
+{
+    printLine(caption.isEmpty() ? text : caption + QStringLiteral(": ") + text);
+    return Answer::No;
 }
 
 int ConsoleDialogs::showModal(QDialog &)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include <functional>
@@ -62,6 +63,10 @@ public:
     // An empty caption leaves the toolkit's default title.
     virtual Answer message(const QString &caption, const QString &text, Buttons buttons = Buttons::Ok,
                            Icon icon = Icon::None) = 0;
+    // A question whose two buttons say what they do: Yes for yes, the button that acts, No for no, the one
+    // that leaves everything as it is (also what Escape and the default button answer).
+    virtual Answer ask(const QString &caption, const QString &text, const QString &yes,
+                       const QString &no) = 0;
     // Returns when the dialog has closed; the dialog's result.
     virtual int showModal(QDialog &dialog) = 0;
     virtual WaitCursor wait() = 0;
@@ -85,10 +90,21 @@ void setDialogs(Dialogs *service);
 // The title a box without a caption of its own bears.
 QString defaultTitle();
 
+// The title the window manager shows for a window with the caption: the toolkit adds the application's
+// display name, unless the caption already ends with it.
+QString shownTitle(const QString &caption);
+// The font a title bar is taken to show its title in; the window manager's own is unknown to us.
+QFont titleBarFont();
+// How wide a box must be for its title bar to show the whole title in the font, with room for the title
+// bar's buttons; never wider than available.
+int widthForTitle(const QString &title, const QFont &font, int available);
+
 class WidgetDialogs : public Dialogs
 {
 public:
+    // Every box is wide enough for its whole title.
     Answer message(const QString &caption, const QString &text, Buttons buttons, Icon icon) override;
+    Answer ask(const QString &caption, const QString &text, const QString &yes, const QString &no) override;
     int showModal(QDialog &dialog) override;
     WaitCursor wait() override;
     void error(const QString &text) override;
@@ -103,6 +119,8 @@ class ConsoleDialogs : public Dialogs
 {
 public:
     Answer message(const QString &caption, const QString &text, Buttons buttons, Icon icon) override;
+    // Goes to standard error and answers No: with nobody to choose, the answer that loses nothing.
+    Answer ask(const QString &caption, const QString &text, const QString &yes, const QString &no) override;
     int showModal(QDialog &dialog) override;
     WaitCursor wait() override;
     void error(const QString &text) override;

@@ -25,3 +25,10 @@ void showMessage(const Message &message, const QString &argument)
     const Language language = messageLanguage();
     dialogs().message(message.caption(language), message.text(language).arg(argument));
 }
+
+Dialogs::Answer ask(const Question &question)
+{
+    const Language language = messageLanguage();
+    return dialogs().ask(question.message.caption(language), question.message.text(language),
+                         question.yes(language), question.no(language));
+}

@@ -29,6 +29,26 @@ struct Message
     }
 };
 
+// A question answered by two buttons that say what they do, in English and in Spanish: yes acts, no leaves
+// everything as it is.
+struct Question
+{
+    Message message;
+    const char *englishYes;
+    const char *englishNo;
+    const char *spanishYes;
+    const char *spanishNo;
+
+    QString yes(Language language) const
+    {
+        return QString::fromUtf8(language == Language::Spanish ? spanishYes : englishYes);
+    }
+    QString no(Language language) const
+    {
+        return QString::fromUtf8(language == Language::Spanish ? spanishNo : englishNo);
+    }
+};
+
 // Whatever shows the interface language of the moment: the main window, with its language selector.
 class MessageLanguage
 {
@@ -47,3 +67,5 @@ Dialogs::Answer showMessage(const Message &message, Dialogs::Buttons buttons = D
                             Dialogs::Icon icon = Dialogs::Icon::None);
 // The same, with %1 of its text replaced by argument.
 void showMessage(const Message &message, const QString &argument);
+// Asks the question in the language of the moment; Yes or No.
+Dialogs::Answer ask(const Question &question);

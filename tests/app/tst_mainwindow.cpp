@@ -69,6 +69,9 @@ private slots:
     void quickSearch_data();
     void quickSearch();
     void gridKeysMoveTheList();
+    void tabLeavesTheGlyphViews_data();
+    void tabLeavesTheGlyphViews();
+    void ctrlTabTurnsThePageFromTheGrid();
     void languageSwitchRewritesEveryRow();
     void languageSwitchLeavesListAndSelection();
     void messagesFollowTheLanguageOfTheMoment();
@@ -338,6 +341,90 @@ void TestMainWindow::gridKeysMoveTheList()
     QTRY_COMPARE(program.dm().QueryDM.recNo(), 5);
     program.dm().QueryDM.first();
     QCOMPARE(w.DBGrid1->currentIndex().row(), 0);
+}
+
+void TestMainWindow::tabLeavesTheGlyphViews_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("back");
+    // The grid's current cell is the last of its row for Tab, the first for Shift+Tab: where stepping from
+    // cell to cell would go on to another glyph.
+    QTest::newRow("glyph list, Tab") << 0 << "DBGrid1" << false;
+    QTest::newRow("glyph list, Shift+Tab") << 0 << "DBGrid1" << true;
+    QTest::newRow("gallery, Tab") << 1 << "DBCtrlGrid1" << false;
+    QTest::newRow("gallery, Shift+Tab") << 1 << "DBCtrlGrid1" << true;
+}
+
+void TestMainWindow::tabLeavesTheGlyphViews()
+{
+    QFETCH(int, page);
+    QFETCH(QString, view);
+    QFETCH(bool, back);
+    TestDictionary dict;
+    lookupDictionary(dict);
+    for (int glyph = 1; glyph <= 4; ++glyph) // the gallery's rows
+        dict.general(glyph, QStringLiteral("T%1").arg(glyph), QStringLiteral("r"), QStringLiteral("t"),
+                     QStringLiteral("l"), QString());
+    MainWindowFixture program(dict.folder());
+    TFR_principal &w = program.window();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.PageControl1->setCurrentIndex(page);
+    auto *grid = w.findChild<QWidget *>(view);
+    QVERIFY(grid);
+    grid->setFocus();
+    QCOMPARE(QApplication::focusWidget(), grid);
+
+    // The rows the view shows: the glyph list's own, or the gallery's.
+    Query &rows = grid == w.DBGrid1 ? program.dm().QueryDM : program.dm().Query_General;
+    Query &other = grid == w.DBGrid1 ? program.dm().Query_General : program.dm().QueryDM;
+
+    // The arrows still move within: down to the second glyph, and along its row in the glyph list.
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTRY_COMPARE(rows.recNo(), 2);
+    QModelIndex cell;
+    if (grid == w.DBGrid1) {
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(w.DBGrid1->currentIndex().column(), 1);
+        QTest::keyClick(grid, back ? Qt::Key_Home : Qt::Key_End);
+        QCOMPARE(w.DBGrid1->currentIndex().column(), back ? 0 : w.DBGrid1->model()->columnCount() - 1);
+        cell = w.DBGrid1->currentIndex();
+    }
+    const int otherRow = other.recNo();
+
+    if (back)
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(grid, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(focus != grid && !grid->isAncestorOf(focus), qPrintable(focus->objectName()));
+    QVERIFY(w.isAncestorOf(focus));
+    QCOMPARE(rows.recNo(), 2);
+    QCOMPARE(other.recNo(), otherRow);
+    QCOMPARE(w.PageControl1->currentIndex(), page);
+    if (cell.isValid())
+        QCOMPARE(w.DBGrid1->currentIndex(), cell);
+}
+
+void TestMainWindow::ctrlTabTurnsThePageFromTheGrid()
+{
+    TestDictionary dict;
+    lookupDictionary(dict);
+    MainWindowFixture program(dict.folder());
+    TFR_principal &w = program.window();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_End); // the last cell: a step would be to the next glyph
+    const QModelIndex cell = w.DBGrid1->currentIndex();
+    QTest::keyClick(w.DBGrid1, Qt::Key_Tab, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.DBGrid1->currentIndex(), cell);
+    QCOMPARE(program.dm().QueryDM.recNo(), 1);
+    QCOMPARE(w.PageControl1->currentIndex(), 1);
 }
 
 namespace {

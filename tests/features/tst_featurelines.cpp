@@ -12,6 +12,8 @@ private slots:
     void findsTheFirstLongLine();
     void dropsHalvesOfCharacters_data();
     void dropsHalvesOfCharacters();
+    void findsALineInTheText_data();
+    void findsALineInTheText();
 };
 
 void TestFeatureLines::dropsHalvesOfCharacters_data()
@@ -82,6 +84,41 @@ void TestFeatureLines::findsTheFirstLongLine()
     QFETCH(QStringList, lines);
     QFETCH(int, position);
     QCOMPARE(firstLineLongerThan(lines, 60), position);
+}
+
+void TestFeatureLines::findsALineInTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::newRow("first line") << "Dots\nBar" << 1 << 0 << 4;
+    QTest::newRow("second line") << "Dots\nBar" << 2 << 5 << 3;
+    QTest::newRow("after a blank line") << "Dots\n\nBar" << 3 << 6 << 3;
+    QTest::newRow("the blank line") << "Dots\n\nBar" << 2 << 5 << 0;
+    QTest::newRow("a Windows break is two characters") << "Dots\r\nBar\r\n" << 2 << 6 << 3;
+    QTest::newRow("old Mac break") << "Dots\rBar" << 2 << 5 << 3;
+    QTest::newRow("editor's line separator") << QString::fromUtf8("Dots\u2028Bar") << 2 << 5 << 3;
+    QTest::newRow("last line without a break") << "Dots\nBar\nTall" << 3 << 9 << 4;
+    QTest::newRow("characters outside the basic plane count two") << "😀😀\nBar" << 2 << 5 << 3;
+    QTest::newRow("past the lines: the end") << "Dots\n" << 2 << 5 << 0;
+    QTest::newRow("far past the lines: the end") << "Dots" << 4 << 4 << 0;
+    QTest::newRow("empty text") << "" << 1 << 0 << 0;
+}
+
+void TestFeatureLines::findsALineInTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    const LineSpan span = lineSpan(text, position);
+    QCOMPARE(span.start, qsizetype(start));
+    QCOMPARE(span.length, qsizetype(length));
+    // The same line featureLines finds at that position.
+    const QStringList lines = featureLines(text);
+    if (position <= lines.size())
+        QCOMPARE(text.mid(span.start, span.length), lines.at(position - 1));
 }
 
 QTEST_GUILESS_MAIN(TestFeatureLines)

@@ -126,6 +126,10 @@ private slots:
     void featureListIsStoredLineByLine();
     void saveWithoutLinesKeepsTheDialogOpen();
     void tooLongLineIsRefused();
+    void tooLongLineIsSelected_data();
+    void tooLongLineIsSelected();
+    void closingWithTypedFeaturesAsks_data();
+    void closingWithTypedFeaturesAsks();
     void aLineWrappedOnScreenIsOneFeature();
     void listDialogMessagesInBothLanguages_data();
     void listDialogMessagesInBothLanguages();
@@ -286,6 +290,140 @@ void TestNewFeatureSet::tooLongLineIsRefused()
              QStringLiteral("Round\n") + sixty + QStringLiteral("w\n") + sixty + QStringLiteral("ww\n"));
     QCOMPARE(stored, QString());
     QCOMPARE(featuresOf(d, 3), QStringLiteral("1:Round|2:") + sixty);
+}
+
+void TestNewFeatureSet::tooLongLineIsSelected_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("selected");
+    const QString long61(61, QLatin1Char('w'));
+    const QString long70 = QString(69, QLatin1Char('x')) + QLatin1Char('y');
+    QTest::newRow("first line") << long61 + "\nRound" << 1 << long61;
+    QTest::newRow("after a blank line") << "Round\n\n" + long61 + "\nTall" << 3 << long61;
+    QTest::newRow("last, without a final break") << "Round\nTall\n" + long70 << 3 << long70;
+    QTest::newRow("the first of two") << "Round\n" + long70 + "\n" + long61 << 2 << long70;
+    QTest::newRow("after a line separator")
+        << QString::fromUtf8("Round\u2028") + long61 + "\nTall" << 2 << long61;
+    QTest::newRow("after pasted Windows breaks") << "Round\r\nTall\r\n" + long61 << 3 << long61;
+    QTest::newRow("after characters outside the basic plane")
+        << QStringLiteral("😀😀 Round\n") + long61 << 2 << long61;
+}
+
+void TestNewFeatureSet::tooLongLineIsSelected()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QString, selected);
+    TestDictionary d;
+    dictionary(d);
+    Program p(d.folder());
+    QString selection;
+    QString before;
+    QString after;
+    bool memoFocused = false;
+    p.newSet(QStringLiteral("Tails"), [&](TFR_Attrib &list) {
+        list.Memo1->setPlainText(text);
+        before = list.Memo1->toPlainText();
+        list.Memo1->moveCursor(QTextCursor::Start);
+        list.Button1->setFocus();
+        click(list.Button1);
+        selection = list.Memo1->textCursor().selectedText();
+        after = list.Memo1->toPlainText();
+        memoFocused = list.focusWidget() == list.Memo1;
+    });
+    QCOMPARE(p.texts().last(), QStringLiteral("Line %1 is longer than 60 characters").arg(line));
+    QCOMPARE(selection, selected);
+    QCOMPARE(after, before);
+    QVERIFY(memoFocused);
+    QCOMPARE(featuresOf(d, 3), QString());
+}
+
+void TestNewFeatureSet::closingWithTypedFeaturesAsks_data()
+{
+    QTest::addColumn<bool>("closeBox"); // otherwise Escape
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<Dialogs::Answer>("answer"); // queued in case the question comes
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("saved"); // the set's features at the end: kept ones are saved
+    const QStringList features{"Round", "Tall"};
+    const auto discard = Dialogs::Answer::Yes;
+    const auto keep = Dialogs::Answer::No;
+    QTest::newRow("Escape, Discard") << false << 0 << features << discard << true << true << "";
+    QTest::newRow("Escape, Keep editing")
+        << false << 0 << features << keep << true << false << "1:Round|2:Tall";
+    QTest::newRow("close box, Discard") << true << 0 << features << discard << true << true << "";
+    QTest::newRow("close box, Keep editing")
+        << true << 0 << features << keep << true << false << "1:Round|2:Tall";
+    QTest::newRow("Escape, nothing typed") << false << 0 << QStringList{} << keep << false << true << "";
+    QTest::newRow("close box, nothing typed") << true << 0 << QStringList{} << keep << false << true << "";
+    QTest::newRow("Escape, a blank line typed")
+        << false << 0 << QStringList{""} << keep << true << false << "1:";
+    QTest::newRow("Spanish, Escape, Discard") << false << 1 << features << discard << true << true << "";
+    QTest::newRow("Spanish, close box, Keep editing")
+        << true << 1 << features << keep << true << false << "1:Round|2:Tall";
+    QTest::newRow("Spanish, close box, nothing typed")
+        << true << 1 << QStringList{} << keep << false << true << "";
+}
+
+void TestNewFeatureSet::closingWithTypedFeaturesAsks()
+{
+    QFETCH(bool, closeBox);
+    QFETCH(int, language);
+    QFETCH(QStringList, typed);
+    QFETCH(Dialogs::Answer, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    QFETCH(QString, saved);
+    TestDictionary d;
+    dictionary(d);
+    Program p(d.folder());
+    p.setLanguage(Language(language));
+    const bool spanish = Language(language) == Language::Spanish;
+    bool shown = false;
+    bool closeAccepted = false;
+    QString memo;
+    QList<ScriptedDialogs::Shown> boxes;
+    QString storedWhileOpen = QStringLiteral("not read");
+    p.newSet(QStringLiteral("Tails"), [&](TFR_Attrib &list) {
+        typeLines(list.Memo1, typed);
+        p.dialogs.clear();
+        p.dialogs.answerNext(answer);
+        if (closeBox)
+            closeAccepted = list.close();
+        else
+            QTest::keyClick(list.Memo1, Qt::Key_Escape);
+        shown = list.isVisible();
+        memo = list.Memo1->toPlainText();
+        boxes = p.dialogs.shown();
+        if (shown) { // what was typed is still there to be saved
+            storedWhileOpen = featuresOf(d, 3);
+            click(list.Button1);
+        } else {
+            QCOMPARE(list.result(), int(QDialog::Rejected));
+        }
+    });
+    QCOMPARE(shown, !closed);
+    if (closeBox)
+        QCOMPARE(closeAccepted, closed);
+    QCOMPARE(boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        const ScriptedDialogs::Shown &box = boxes.first();
+        QCOMPARE(box.caption, QStringLiteral("Features"));
+        QCOMPARE(box.text, spanish ? QStringLiteral("¿Descartar los rasgos escritos?")
+                                   : QStringLiteral("Discard the typed features?"));
+        QCOMPARE(box.choices, spanish ? (QStringList{"Descartar", "Seguir escribiendo"})
+                                      : (QStringList{"Discard", "Keep editing"}));
+        QCOMPARE(box.icon, Dialogs::Icon::Question);
+    }
+    QCOMPARE(memo, typed.isEmpty() ? QString() : typed.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    // The set is stored either way; its features only when the user kept them and saved.
+    QCOMPARE(p.setNames().last(), QStringLiteral("Tails"));
+    if (!closed)
+        QCOMPARE(storedWhileOpen, QString());
+    QCOMPARE(featuresOf(d, 3), saved);
 }
 
 void TestNewFeatureSet::aLineWrappedOnScreenIsOneFeature()

@@ -11,7 +11,8 @@
 #include <memory>
 #include <queue>
 
-// Records every box and answers from a queue (OK, or Cancel for a question, when the queue is empty).
+// Records every box and answers from a queue (OK, or Cancel for a question, when the queue is empty; No,
+// the answer that leaves everything as it is, for a question with buttons of its own).
 // Modal showings run a scripted action, if one is queued, and then close the dialog. Progress windows record
 // their texts and are cancelled when a scripted label comes.
 class ScriptedDialogs : public Dialogs
@@ -24,13 +25,25 @@ public:
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
         bool isError = false;
+        // The texts of a question's own buttons, Yes's first; empty for any other box.
+        QStringList choices;
     };
 
     Answer message(const QString &caption, const QString &text, Buttons buttons, Icon icon) override
     {
-        m_shown.append({caption, text, buttons, icon, false});
+        m_shown.append({caption, text, buttons, icon, false, {}});
         if (m_answers.empty())
             return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::Ok;
+        const Answer answer = m_answers.front();
+        m_answers.pop();
+        return answer;
+    }
+
+    Answer ask(const QString &caption, const QString &text, const QString &yes, const QString &no) override
+    {
+        m_shown.append({caption, text, Buttons::Ok, Icon::Question, false, {yes, no}});
+        if (m_answers.empty())
+            return Answer::No;
         const Answer answer = m_answers.front();
         m_answers.pop();
         return answer;
@@ -60,7 +73,7 @@ public:
 
     void error(const QString &text) override
     {
-        m_shown.append({defaultTitle(), text, Buttons::Ok, Icon::None, true});
+        m_shown.append({defaultTitle(), text, Buttons::Ok, Icon::None, true, {}});
     }
 
     // Answers the next queued file name; none queued cancels.
