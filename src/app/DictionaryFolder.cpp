@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Dm.h"
+#include "Messages.h"
 #include "ParadoxImport.h"
 
 #include <QCoreApplication>
@@ -24,8 +25,24 @@ QString startFolder(const QString &folder, bool given, bool canAsk)
 {
     if (given || !canAsk || holdsDictionary(folder))
         return folder;
-    const QString chosen =
-        dialogs().chooseFolder(QStringLiteral("Choose the dictionary folder"),
-                               installedDemoFolder(QCoreApplication::applicationDirPath()));
-    return chosen.isEmpty() ? folder : chosen;
+    QString start = installedDemoFolder(QCoreApplication::applicationDirPath());
+    for (;;) {
+        const Language language = messageLanguage();
+        const QString chosen = dialogs().chooseFolder(FolderMessages::Choose.caption(language), start,
+                                                      FolderMessages::Choose.text(language));
+        const QString tried = chosen.isEmpty() ? folder : chosen;
+        if (holdsDictionary(tried))
+            return tried;
+        const int pressed =
+            dialogs().ask(FolderMessages::NoDictionary.caption(language),
+                          FolderMessages::NoDictionary.text(language).arg(
+                              QDir::toNativeSeparators(QDir(tried).absolutePath())),
+                          {FolderMessages::ChooseAnother.text(language), FolderMessages::Quit.text(language)},
+                          Dialogs::Icon::Warning);
+        if (pressed != 0)
+            return tried;
+        // The next choice starts where the user went, likely near the right folder.
+        if (!chosen.isEmpty())
+            start = chosen;
+    }
 }

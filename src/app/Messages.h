@@ -55,6 +55,9 @@ inline constexpr Message Converting{"Converting the Paradox tables", "Converting
 inline constexpr Message Table{"", "Table %1 of %2: %3, %4 rows", "", "Tabla %1 de %2: %3, %4 filas"};
 inline constexpr Message Bar{"", "Rows converted of the current table", "",
                              "Filas convertidas de la tabla actual"};
+// The bar once the child has told the rows of all the tables.
+inline constexpr Message AllBar{"", "Rows converted of all the tables", "",
+                                "Filas convertidas de todas las tablas"};
 // %1 of %2: the refused rows and the rows read; %3: the report file.
 inline constexpr Message Refused{
     "Converting the Paradox tables",
@@ -63,4 +66,49 @@ inline constexpr Message Refused{
     "Convirtiendo las tablas de Paradox",
     "Las tablas de Paradox están convertidas, pero se rechazaron %1 de sus %2 filas. El informe %3 "
     "enumera cada fila rechazada con su motivo."};
+// %1: the database file; %2: the folder; %3: the report file.
+inline constexpr Message Created{
+    "Converting the Paradox tables",
+    "The dictionary %1 was created from the Paradox tables. The Paradox files are unchanged: what you change "
+    "from now on is stored in %1 alone. To take it back to Paradox tables for the old program, run\n\n"
+    "orvanel --data \"%2\" --export-paradox DIR\n\nThe report %3 lists what was converted.",
+    "Convirtiendo las tablas de Paradox",
+    "Se creó el diccionario %1 a partir de las tablas de Paradox. Los archivos de Paradox no han cambiado: "
+    "lo que cambie desde ahora se guarda solo en %1. Para llevarlo de vuelta a tablas de Paradox para el "
+    "programa antiguo, ejecute\n\norvanel --data \"%2\" --export-paradox CARPETA\n\nEl informe %3 "
+    "enumera lo convertido."};
+inline constexpr Message OpenReport{"", "Open the report", "", "Abrir el informe"};
+inline constexpr Message Close{"", "OK", "", "Aceptar"};
+// %1: the report file.
+inline constexpr Message ReportNotOpened{
+    "", "The report %1 cannot be opened: no application for it was found.", "",
+    "No se puede abrir el informe %1: no se encontró ninguna aplicación para él."};
+// %1: the folder.
+inline constexpr Message Cancelled{
+    "Converting the Paradox tables",
+    "The conversion was cancelled. Nothing was created: the folder %1 still holds no diccionario.sqlite, and "
+    "its Paradox files are unchanged.",
+    "Convirtiendo las tablas de Paradox",
+    "Se canceló la conversión. No se creó nada: la carpeta %1 sigue sin diccionario.sqlite, y sus archivos "
+    "de Paradox no han cambiado."};
 } // namespace ConversionMessages
+
+// Choosing the dictionary folder at start-up. The caption titles the chooser and the question after it; the
+// text explains, in the chooser, what to choose.
+namespace FolderMessages {
+inline constexpr Message Choose{
+    "Choose the dictionary folder",
+    "A dictionary folder holds diccionario.sqlite, or the old program's Paradox tables (t_glifos.DB and the "
+    "others), which are converted when the folder opens. Files are shown greyed: choose the folder that "
+    "holds them.",
+    "Elija la carpeta del diccionario",
+    "Una carpeta de diccionario contiene diccionario.sqlite, o las tablas de Paradox del programa antiguo "
+    "(t_glifos.DB y las demás), que se convierten al abrir la carpeta. Los archivos se muestran en gris: "
+    "elija la carpeta que los contiene."};
+// %1: the folder.
+inline constexpr Message NoDictionary{"Choose the dictionary folder", "The folder %1 holds no dictionary.",
+                                      "Elija la carpeta del diccionario",
+                                      "La carpeta %1 no contiene ningún diccionario."};
+inline constexpr Message ChooseAnother{"", "Choose another folder", "", "Elegir otra carpeta"};
+inline constexpr Message Quit{"", "Quit", "", "Salir"};
+} // namespace FolderMessages

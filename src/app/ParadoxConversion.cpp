@@ -14,6 +14,17 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <climits>
+
+ConversionCancelled::ConversionCancelled(const QString &folder)
+    : ProgramError(
+          QStringLiteral("The conversion of the Paradox tables in \"%1\" was cancelled; no dictionary "
+                         "database was written")
+              .arg(QDir::toNativeSeparators(QDir(folder).absolutePath()))),
+      m_folder(folder)
+{
+}
+
 namespace {
 
 // What the child has told through its progress lines.
@@ -26,13 +37,28 @@ struct Outcome
     int rows = 0;
     int done = 0;
     QString error; // the child's own error message
+    // The rows of all the tables, once the child has told them; until then the bar counts the current table.
+    qint64 total = -1;
+    qint64 before = 0;    // the rows of the tables started before the current one
+    qint64 announced = 0; // the rows of every table started so far
 };
+
+int barValue(qint64 value)
+{
+    return int(std::clamp<qint64>(value, 0, INT_MAX));
+}
 
 void followProgress(Dialogs::Progress &progress, const QByteArray &line, Outcome &outcome)
 {
     const QList<QByteArray> words = line.trimmed().split(' ');
     const auto rest = [&](int from) { return QString::fromUtf8(words.mid(from).join(' ')); };
-    if (words.value(0) == "@open" && words.size() >= 4) {
+    const bool whole = outcome.total >= 0;
+    if (words.value(0) == "@total" && words.size() >= 2) {
+        outcome.total = std::max<qint64>(words[1].toLongLong(), 0);
+        progress.setBarName(ConversionMessages::AllBar.text(messageLanguage()));
+        progress.setMaximum(barValue(std::max<qint64>(outcome.total, 1)));
+        progress.setValue(0);
+    } else if (words.value(0) == "@open" && words.size() >= 4) {
         outcome.file = rest(3);
         outcome.opened = false;
         outcome.rows = outcome.done = 0;
@@ -43,25 +69,50 @@ void followProgress(Dialogs::Progress &progress, const QByteArray &line, Outcome
         outcome.opened = true;
         outcome.rows = words[3].toInt();
         outcome.done = 0;
+        outcome.before = outcome.announced;
+        outcome.announced += outcome.rows;
         progress.setLabel(ConversionMessages::Table.text(messageLanguage())
                               .arg(index + 1)
                               .arg(count)
                               .arg(outcome.file)
                               .arg(outcome.rows));
-        progress.setMaximum(std::max(outcome.rows, 1));
-        progress.setValue(0);
+        if (whole) {
+            progress.setValue(barValue(std::min(outcome.before, outcome.total)));
+        } else {
+            progress.setMaximum(std::max(outcome.rows, 1));
+            progress.setValue(0);
+        }
     } else if (words.value(0) == "@rows" && words.size() >= 3) {
         outcome.done = words[1].toInt();
         // The bar moves by whole percents; the child reports every row.
-        const int step = std::max(1, outcome.rows / 100);
-        if (outcome.done % step == 0 || outcome.done == outcome.rows)
-            progress.setValue(outcome.done);
+        const qint64 value = whole ? outcome.before + outcome.done : outcome.done;
+        const qint64 step = std::max<qint64>(1, (whole ? outcome.total : outcome.rows) / 100);
+        if (value % step == 0 || outcome.done == outcome.rows)
+            progress.setValue(barValue(whole ? std::min(value, outcome.total) : value));
     } else if (words.value(0) == "@summary" && words.size() >= 3) {
         outcome.read = words[1].toInt();
         outcome.refused = words[2].toInt();
+        if (whole) // every row is read, also those of tables that announced none
+            progress.setValue(barValue(std::max<qint64>(outcome.total, 1)));
     } else if (words.value(0) == "@error") {
         outcome.error = rest(1);
     }
+}
+
+// Says that the database is there and how changes go back, and opens the report when asked.
+void tellCreated(const QString &folder, Language language)
+{
+    const QDir dir(folder);
+    const QString report = QDir::toNativeSeparators(dir.absoluteFilePath(ParadoxImport::reportFileName()));
+    const int pressed = dialogs().ask(
+        ConversionMessages::Created.caption(language),
+        ConversionMessages::Created.text(language).arg(
+            QDir::toNativeSeparators(dir.absoluteFilePath(TDM1::DatabaseFileName)),
+            QDir::toNativeSeparators(dir.absolutePath()), report),
+        {ConversionMessages::OpenReport.text(language), ConversionMessages::Close.text(language)},
+        Dialogs::Icon::Information);
+    if (pressed == 0 && !dialogs().openFile(dir.absoluteFilePath(ParadoxImport::reportFileName())))
+        dialogs().error(ConversionMessages::ReportNotOpened.text(language).arg(report));
 }
 
 // Where the child was when it broke off, as " while reading t_x.DB, row N", or empty when unknown.
@@ -99,7 +150,8 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
     QProcess child;
     child.setProgram(program.isEmpty() ? QCoreApplication::applicationFilePath() : program);
     child.setArguments({QLatin1String("--") + ParadoxCommands::importOption(), folder,
-                        QLatin1String("--") + ParadoxCommands::progressOption()});
+                        QLatin1String("--") + ParadoxCommands::progressOption(),
+                        QLatin1String("--") + ParadoxCommands::totalOption()});
     // The child shows nothing; it needs no display.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -147,6 +199,9 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
                                   .arg(outcome.read)
                                   .arg(QDir::toNativeSeparators(
                                       QDir(folder).absoluteFilePath(ParadoxImport::reportFileName()))));
+        // A cancel that came too late: the user asked to stop, so no notice holds the start up further.
+        if (!cancelled)
+            tellCreated(folder, language);
         return;
     }
     // The child may have died half-way: its unfinished file goes.
@@ -154,10 +209,7 @@ void convertParadoxTablesIfNeeded(const QString &folder, const QString &program)
     QFile::remove(temporary);
     QFile::remove(temporary + QStringLiteral("-journal"));
     if (cancelled)
-        throw ProgramError(
-            QStringLiteral("The conversion of the Paradox tables in \"%1\" was cancelled; no dictionary "
-                           "database was written")
-                .arg(native));
+        throw ConversionCancelled(folder);
     if (child.error() == QProcess::FailedToStart)
         throw ProgramError(QStringLiteral("The conversion of the Paradox tables in \"%1\" cannot start: %2")
                                .arg(native, child.errorString()));

@@ -13,6 +13,7 @@
 #include "HechosIni.h"
 #include "Informacion.h"
 #include "Message.h"
+#include "Messages.h"
 #include "ParadoxCommands.h"
 #include "ParadoxConversion.h"
 
@@ -97,6 +98,60 @@ bool onScreen()
 
 } // namespace
 
+void tellStartFailure(bool showBox)
+{
+    const QString failure = caughtErrorText();
+    std::fprintf(stderr, "orvanel: %s\n", qPrintable(failure));
+    if (!showBox)
+        return;
+    try {
+        throw;
+    } catch (const ConversionCancelled &cancelled) {
+        const Language language = messageLanguage();
+        dialogs().message(ConversionMessages::Cancelled.caption(language),
+                          ConversionMessages::Cancelled.text(language).arg(
+                              QDir::toNativeSeparators(QDir(cancelled.folder()).absolutePath())),
+                          Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    } catch (...) {
+        dialogs().error(failure);
+    }
+}
+
+int startOn(const QString &start, bool given, bool screen, const QString &screenshotFile)
+{
+    const bool asking = !given && screen && !holdsDictionary(start);
+    const QString folder = startFolder(start, given, screen);
+    // The user was told the folder holds no dictionary and chose to quit: no error box says it again.
+    const bool quit = asking && !holdsDictionary(folder);
+
+    // Without a screen nobody can answer a box: messages go to standard error and the run goes on. Static:
+    // it stays installed until the program ends.
+    static ConsoleDialogs console;
+    if (!screen)
+        setDialogs(&console);
+
+    try {
+        convertParadoxTablesIfNeeded(folder);
+        createInstances(folder);
+    } catch (...) {
+        tellStartFailure(screen && !quit);
+        return 1;
+    }
+
+    if (!screen && screenshotFile.isEmpty()) {
+        std::fprintf(stderr, "orvanel: there is no display to show the window on; "
+                             "--screenshot FILE renders it to a PNG file instead\n");
+        destroyInstances();
+        return 1;
+    }
+
+    const int code = runMainWindow(screenshotFile);
+    destroyInstances();
+    if (console.errorCount() > 0)
+        return 1;
+    return code;
+}
+
 int runOrvanel(int argc, char *argv[])
 {
     // Without a display the program still checks its dictionary and can render to a file.
@@ -127,35 +182,6 @@ int runOrvanel(int argc, char *argv[])
     parser.process(app);
     if (const std::optional<int> code = ParadoxCommands::run(parser, parser.value(data)))
         return *code;
-    const QString folder = startFolder(parser.value(data), parser.isSet(data), onScreen());
-
-    // Without a screen nobody can answer a box: messages go to standard error and the run goes on. Static:
-    // it stays installed until the program ends.
-    static ConsoleDialogs console;
-    if (!onScreen())
-        setDialogs(&console);
-
-    try {
-        convertParadoxTablesIfNeeded(folder);
-        createInstances(folder);
-    } catch (...) {
-        const QString failure = caughtErrorText();
-        std::fprintf(stderr, "orvanel: %s\n", qPrintable(failure));
-        if (onScreen())
-            dialogs().error(failure);
-        return 1;
-    }
-
-    if (!onScreen() && !parser.isSet(screenshot)) {
-        std::fprintf(stderr, "orvanel: there is no display to show the window on; "
-                             "--screenshot FILE renders it to a PNG file instead\n");
-        destroyInstances();
-        return 1;
-    }
-
-    const int code = runMainWindow(parser.isSet(screenshot) ? parser.value(screenshot) : QString());
-    destroyInstances();
-    if (console.errorCount() > 0)
-        return 1;
-    return code;
+    return startOn(parser.value(data), parser.isSet(data), onScreen(),
+                   parser.isSet(screenshot) ? parser.value(screenshot) : QString());
 }

@@ -12,5 +12,15 @@ void destroyInstances();
 // over, then closes the window. Returns the exit code.
 int runMainWindow(const QString &screenshotFile);
 
+// Tells why the start stopped; call it inside a catch block. The error goes to standard error and, when a
+// box can be shown, to the error box; a conversion the user cancelled is no fault and is told in an
+// information box.
+void tellStartFailure(bool showBox);
+
+// The start once the command line is read: the dictionary folder (startFolder of start), its conversion, the
+// objects and the main window (see runMainWindow; without a screen only to a screenshot). Without a screen
+// messages go to standard error. Returns the exit code.
+int startOn(const QString &start, bool given, bool screen, const QString &screenshotFile);
+
 // The whole program: command line, objects, event loop. Returns the exit code.
 int runOrvanel(int argc, char *argv[]);

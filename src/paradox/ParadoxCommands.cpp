@@ -16,7 +16,15 @@ const QString exportName = QStringLiteral("export-paradox");
 class PrintingObserver : public ImportObserver
 {
 public:
-    explicit PrintingObserver(bool lines) : m_lines(lines) {}
+    PrintingObserver(bool lines, bool total) : m_lines(lines), m_total(total) {}
+
+    void importStarting(qint64 rows) override
+    {
+        if (m_lines && m_total) {
+            std::printf("@total %lld\n", static_cast<long long>(rows));
+            std::fflush(stdout);
+        }
+    }
 
     void tableOpening(const QString &file, int index, int count) override
     {
@@ -47,6 +55,7 @@ public:
 
 private:
     bool m_lines;
+    bool m_total;
 };
 
 } // namespace
@@ -61,10 +70,17 @@ QString progressOption()
     return QStringLiteral("progress-lines");
 }
 
+QString totalOption()
+{
+    return QStringLiteral("progress-total");
+}
+
 QList<QCommandLineOption> options()
 {
     QCommandLineOption progress(progressOption(), QStringLiteral("Report the import's progress as lines."));
     progress.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption total(totalOption(), QStringLiteral("Begin the progress lines with the rows in all."));
+    total.setFlags(QCommandLineOption::HiddenFromHelp);
     return {
         QCommandLineOption(importOption(),
                            QStringLiteral("Convert the Paradox tables in DIR into DIR/diccionario.sqlite, "
@@ -74,7 +90,7 @@ QList<QCommandLineOption> options()
                            QStringLiteral("Write the dictionary of the data folder as Paradox tables into "
                                           "DIR, and exit."),
                            QStringLiteral("DIR")),
-        progress};
+        progress, total};
 }
 
 std::optional<int> run(const QCommandLineParser &parser, const QString &dataFolder)
@@ -92,7 +108,7 @@ std::optional<int> run(const QCommandLineParser &parser, const QString &dataFold
             const QString folder = parser.value(importOption());
             std::printf("Converting the Paradox tables in %s\n",
                         qPrintable(QDir::toNativeSeparators(QDir(folder).absolutePath())));
-            PrintingObserver observer(parser.isSet(progressOption()));
+            PrintingObserver observer(parser.isSet(progressOption()), parser.isSet(totalOption()));
             const ImportSummary summary = ParadoxImport::importFolder(folder, &observer);
             if (parser.isSet(progressOption())) {
                 int read = 0;

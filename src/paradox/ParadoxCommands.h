@@ -8,9 +8,10 @@
 #include <optional>
 
 // The command-line conversions: --import-paradox DIR and --export-paradox DIR (of the dictionary in the
-// data folder). With --progress-lines the import reports its progress on standard output as lines
-// "@table INDEX COUNT ROWS FILE" and "@rows DONE ROWS", and at the end "@summary READ REFUSED", for a
-// parent process to follow.
+// data folder). With --progress-lines the import reports its progress on standard output as lines, for a
+// parent process to follow: for each table "@open INDEX COUNT FILE", "@table INDEX COUNT ROWS FILE" and
+// "@rows DONE ROWS", and at the end "@summary READ REFUSED". With --progress-total as well, a line
+// "@total ROWS" (the rows all the tables announce) comes before them.
 namespace ParadoxCommands {
 
 QList<QCommandLineOption> options();
@@ -20,5 +21,6 @@ std::optional<int> run(const QCommandLineParser &parser, const QString &dataFold
 
 QString importOption();
 QString progressOption();
+QString totalOption();
 
 } // namespace ParadoxCommands

@@ -282,6 +282,15 @@ ImportSummary importFolder(const QString &folder, ImportObserver *observer)
         throw ParadoxError(
             QStringLiteral("The folder \"%1\" holds none of the Paradox tables of a dictionary").arg(native));
 
+    if (observer) {
+        qint64 rows = 0;
+        for (const QString &path : std::as_const(paths)) {
+            if (!path.isEmpty())
+                rows += TableReader::announcedRecords(path);
+        }
+        observer->importStarting(rows);
+    }
+
     TemporaryDatabase temporary(temporaryFile(dir.absolutePath()));
     try {
         Schema::createDictionary(temporary.path());

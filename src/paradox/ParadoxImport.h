@@ -35,6 +35,9 @@ class ImportObserver
 {
 public:
     virtual ~ImportObserver() = default;
+    // Once, before the first table: the rows the tables' headers announce together, for a measure of the
+    // whole conversion. A damaged header may announce wrongly; reading that table then fails.
+    virtual void importStarting(qint64 rows) { Q_UNUSED(rows); }
     // Before the table's file is read at all, so that a fault while opening it can be placed.
     virtual void tableOpening(const QString &file, int index, int count)
     {

@@ -195,6 +195,15 @@ std::unique_ptr<TableReader> TableReader::open(const QString &fileName, const QS
     return reader;
 }
 
+qint64 TableReader::announcedRecords(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.read(0x0A);
+    return head.size() < 0x0A ? 0 : qint64(qFromLittleEndian<quint32>(head.constData() + 0x06));
+}
+
 void TableReader::fail(const QString &what) const
 {
     throw ParadoxError(QStringLiteral("\"%1\" %2").arg(m_fileName, what));

@@ -52,6 +52,9 @@ public:
 
     // Reads fileName and, when it exists, blobFileName.
     static std::unique_ptr<TableReader> open(const QString &fileName, const QString &blobFileName);
+    // The rows the table's header announces, read from the header alone and not checked; 0 when the file
+    // has no header to read. Opening the table checks it.
+    static qint64 announcedRecords(const QString &fileName);
 
     const QList<ParadoxField> &fields() const { return m_fields; }
     int recordCount() const { return m_records; }

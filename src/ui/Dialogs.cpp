@@ -1,16 +1,22 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QIdentityProxyModel>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -83,14 +89,28 @@ void makeRoomForTitle(QMessageBox &box)
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
 }
+
+QMessageBox::Icon boxIcon(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::Question:
+        return QMessageBox::Question;
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
 } // namespace
 
 Dialogs::Answer WidgetDialogs::message(const QString &caption, const QString &text, Buttons buttons,
                                        Icon icon)
 {
     const ArrowWhileShown arrow;
-    QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::NoIcon,
-                    caption.isEmpty() ? defaultTitle() : caption, text,
+    QMessageBox box(boxIcon(icon), caption.isEmpty() ? defaultTitle() : caption, text,
                     buttons == Buttons::YesNoCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                                                     : QMessageBox::Ok,
                     QApplication::activeWindow());
@@ -143,10 +163,86 @@ void WidgetDialogs::error(const QString &text)
     box.exec();
 }
 
-QString WidgetDialogs::chooseFolder(const QString &caption, const QString &start)
+namespace {
+// Shows the files of a folder chooser greyed: there to see, not to choose.
+class FilesGreyed : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = QIdentityProxyModel::flags(index);
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (files && index.isValid() && !files->isDir(mapToSource(index)))
+            flags &= ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        return flags;
+    }
+};
+} // namespace
+
+int WidgetDialogs::ask(const QString &caption, const QString &text, const QStringList &buttons, Icon icon)
 {
     const ArrowWhileShown arrow;
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
+    QMessageBox box(boxIcon(icon), caption.isEmpty() ? defaultTitle() : caption, text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QList<QPushButton *> pushed;
+    for (const QString &button : buttons)
+        pushed.append(box.addButton(button, QMessageBox::AcceptRole));
+    if (pushed.isEmpty())
+        pushed.append(box.addButton(QMessageBox::Ok));
+    box.setDefaultButton(pushed.first());
+    box.setEscapeButton(pushed.last());
+    makeRoomForTitle(box);
+    box.exec();
+    const qsizetype pressed = pushed.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return int(pressed >= 0 ? pressed : pushed.size() - 1);
+}
+
+QString WidgetDialogs::chooseFolder(const QString &caption, const QString &start, const QString &explanation)
+{
+    const ArrowWhileShown arrow;
+    if (explanation.isEmpty())
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
+    // The toolkit's own chooser: a native one has no room for the explanation, nor lists the files of a
+    // folder while it chooses folders.
+    QFileDialog chooser(QApplication::activeWindow(), caption, start);
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setOption(QFileDialog::ShowDirsOnly, false);
+    chooser.setProxyModel(new FilesGreyed(&chooser));
+    auto *label = new QLabel(explanation, &chooser);
+    label->setObjectName(QStringLiteral("explanation"));
+    label->setWordWrap(true);
+    chooser.setAccessibleDescription(explanation);
+    // Above everything else: the grid of the chooser's form moves down a row.
+    if (auto *grid = qobject_cast<QGridLayout *>(chooser.layout())) {
+        struct Placed
+        {
+            QLayoutItem *item;
+            int row, column, rows, columns;
+        };
+        QList<Placed> placed;
+        for (int i = 0; i < grid->count(); ++i) {
+            Placed p{grid->itemAt(i), 0, 0, 0, 0};
+            grid->getItemPosition(i, &p.row, &p.column, &p.rows, &p.columns);
+            placed.append(p);
+        }
+        while (grid->count() > 0)
+            grid->takeAt(0);
+        for (const Placed &p : std::as_const(placed))
+            grid->addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
+        grid->addWidget(label, 0, 0, 1, std::max(grid->columnCount(), 1));
+    } else if (chooser.layout()) {
+        chooser.layout()->addWidget(label);
+    }
+    if (chooser.exec() != QDialog::Accepted)
+        return {};
+    return chooser.selectedFiles().value(0);
+}
+
+bool WidgetDialogs::openFile(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 QString WidgetDialogs::chooseSaveFile(const QString &caption, const QString &start, const QString &filter)
@@ -180,6 +276,11 @@ public:
     void setLabel(const QString &label) override { m_dialog.setLabelText(label); }
     void setMaximum(int maximum) override { m_dialog.setRange(0, maximum); }
     void setValue(int value) override { m_dialog.setValue(value); }
+    void setBarName(const QString &name) override
+    {
+        if (auto *bar = m_dialog.findChild<QProgressBar *>())
+            bar->setAccessibleName(name);
+    }
 
 private:
     QProgressDialog m_dialog;
@@ -196,6 +297,7 @@ public:
     void setLabel(const QString &label) override { printLine(label); }
     void setMaximum(int) override {}
     void setValue(int) override {}
+    void setBarName(const QString &) override {}
 };
 } // namespace
 
@@ -234,9 +336,20 @@ void ConsoleDialogs::error(const QString &text)
     printLine(text);
 }
 
-QString ConsoleDialogs::chooseFolder(const QString &, const QString &)
+int ConsoleDialogs::ask(const QString &caption, const QString &text, const QStringList &buttons, Icon)
+{
+    printLine(caption.isEmpty() ? text : caption + QStringLiteral(": ") + text);
+    return int(std::max<qsizetype>(buttons.size() - 1, 0));
+}
+
+QString ConsoleDialogs::chooseFolder(const QString &, const QString &, const QString &)
 {
     return {};
+}
+
+bool ConsoleDialogs::openFile(const QString &)
+{
+    return false;
 }
 
 QString ConsoleDialogs::chooseSaveFile(const QString &, const QString &, const QString &)

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -16,7 +17,7 @@ class Dialogs
 {
 public:
     enum class Buttons { Ok, YesNoCancel };
-    enum class Icon { None, Question };
+    enum class Icon { None, Question, Information, Warning };
     enum class Answer { Ok, Yes, No, Cancel };
 
     // Restores the default cursor when it goes, on every path.
@@ -57,6 +58,8 @@ public:
         // A maximum of 0 shows work without a known end.
         virtual void setMaximum(int maximum) = 0;
         virtual void setValue(int value) = 0;
+        // The accessible name of the bar, when what it counts changes.
+        virtual void setBarName(const QString &name) = 0;
     };
 
     virtual ~Dialogs() = default;
@@ -72,8 +75,17 @@ public:
     virtual WaitCursor wait() = 0;
     // The application's error box.
     virtual void error(const QString &text) = 0;
-    // The platform's folder chooser, opening at start; empty when cancelled.
-    virtual QString chooseFolder(const QString &caption, const QString &start) = 0;
+    // A box with buttons of its own, in order: the first is the default, the last answers Escape and closing
+    // the box. Returns the index of the button pressed.
+    virtual int ask(const QString &caption, const QString &text, const QStringList &buttons,
+                    Icon icon = Icon::Question) = 0;
+    // The folder chooser, opening at start; empty when cancelled. An explanation, shown in the chooser, says
+    // what the folder is for; the chooser then also lists the files, greyed, so that the user sees what a
+    // folder holds.
+    virtual QString chooseFolder(const QString &caption, const QString &start,
+                                 const QString &explanation = {}) = 0;
+    // Opens the file with the desktop's application for it; false when none could be started.
+    virtual bool openFile(const QString &path) = 0;
     // The platform's chooser of a file to write, opening at start, with the filter ("CSV files (*.csv)");
     // empty when cancelled.
     virtual QString chooseSaveFile(const QString &caption, const QString &start, const QString &filter) = 0;
@@ -108,7 +120,11 @@ public:
     int showModal(QDialog &dialog) override;
     WaitCursor wait() override;
     void error(const QString &text) override;
-    QString chooseFolder(const QString &caption, const QString &start) override;
+    int ask(const QString &caption, const QString &text, const QStringList &buttons,
+            Icon icon = Icon::Question) override;
+    QString chooseFolder(const QString &caption, const QString &start,
+                         const QString &explanation = {}) override;
+    bool openFile(const QString &path) override;
     QString chooseSaveFile(const QString &caption, const QString &start, const QString &filter) override;
     std::unique_ptr<Progress> progress(const ProgressWindow &window, std::function<void()> cancel) override;
 };
@@ -124,8 +140,14 @@ public:
     int showModal(QDialog &dialog) override;
     WaitCursor wait() override;
     void error(const QString &text) override;
+    // The text goes to standard error; the answer is the last button's, as Escape on a screen.
+    int ask(const QString &caption, const QString &text, const QStringList &buttons,
+            Icon icon = Icon::Question) override;
     // Nobody can choose: as if cancelled.
-    QString chooseFolder(const QString &caption, const QString &start) override;
+    QString chooseFolder(const QString &caption, const QString &start,
+                         const QString &explanation = {}) override;
+    // Nothing is started without a screen.
+    bool openFile(const QString &path) override;
     QString chooseSaveFile(const QString &caption, const QString &start, const QString &filter) override;
     // The caption and each label go to standard error; nobody can cancel.
     std::unique_ptr<Progress> progress(const ProgressWindow &window, std::function<void()> cancel) override;

@@ -5,6 +5,7 @@
 #include "ParadoxExport.h"
 #include "ParadoxTable.h"
 #include "ScriptedDialogs.h"
+#include "Startup.h"
 #include "TestDictionary.h"
 
 #include <QApplication>
@@ -69,6 +70,35 @@ QString conversionError(const QString &folder, const QString &program)
     return errorOf([&] { convertParadoxTablesIfNeeded(folder, program); });
 }
 
+// Three of the eight tables, 4, 2 and 3 rows: t_attributes (the fifth), t_distinction and t_usuarios.
+void writeThreeTables(const QString &folder)
+{
+    const QDir dir(folder);
+    TableWriter features(dir.filePath("t_attributes.db"), {{"Id_usuario", PxType::Long, 4},
+                                                           {"Id_attribute", PxType::Long, 4},
+                                                           {"Attribute", PxType::Alpha, 60}});
+    for (int id = 1; id <= 4; ++id)
+        features.append({1, id, QByteArray("feature ") + QByteArray::number(id)});
+    features.finish();
+    TableWriter marks(
+        dir.filePath("t_distinction.db"),
+        {{"Id_glifo", PxType::Long, 4}, {"Id_usuario", PxType::Long, 4}, {"Id_attribute", PxType::Long, 4}});
+    marks.append({1, 1, 1});
+    marks.append({1, 1, 2});
+    marks.finish();
+    TableWriter sets(dir.filePath("t_usuarios.DB"),
+                     {{"Id_usuario", PxType::Long, 4}, {"Usuario", PxType::Alpha, 50}});
+    sets.append({1, QByteArray("Default Feature Set")});
+    sets.append({2, QByteArray("Second")});
+    sets.append({3, QByteArray("Third")});
+    sets.finish();
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir(path).absolutePath());
+}
+
 } // namespace
 
 class TestConversion : public QObject
@@ -91,6 +121,15 @@ private slots:
     void failuresOfTheChild();
     void damagedTableIsAnError();
     void programConvertsOnOpening();
+    void overallBarOverEveryTable_data();
+    void overallBarOverEveryTable();
+    void overallBarMovesByPercents();
+    void noticeAfterTheConversion_data();
+    void noticeAfterTheConversion();
+    void lateCancelShowsNoNotice();
+    void cancelIsToldAsInformation_data();
+    void cancelIsToldAsInformation();
+    void noticeGoesToStandardErrorWithoutAScreen();
 
 private:
     ScriptedDialogs m_dialogs;
@@ -446,6 +485,231 @@ void TestConversion::programConvertsOnOpening()
     QVERIFY2(
         errors.contains(QRegularExpression(QStringLiteral("\norvanel: Table 8 of 8: \\S+, \\d+ rows\n"))),
         qPrintable(errors));
+}
+
+void TestConversion::overallBarOverEveryTable_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("barName");
+    QTest::addColumn<QStringList>("labels"); // after the first one
+    QTest::newRow("English") << int(Language::English) << "Rows converted of all the tables"
+                             << QStringList{"Table 5 of 8: t_attributes.db, 4 rows",
+                                            "Table 6 of 8: t_distinction.db, 2 rows",
+                                            "Table 7 of 8: t_usuarios.DB, 3 rows"};
+    QTest::newRow("Spanish") << int(Language::Spanish) << "Filas convertidas de todas las tablas"
+                             << QStringList{"Tabla 5 de 8: t_attributes.db, 4 filas",
+                                            "Tabla 6 de 8: t_distinction.db, 2 filas",
+                                            "Tabla 7 de 8: t_usuarios.DB, 3 filas"};
+}
+
+void TestConversion::overallBarOverEveryTable()
+{
+    QFETCH(int, language);
+    QFETCH(QString, barName);
+    QFETCH(QStringList, labels);
+    QTemporaryDir folder;
+    writeThreeTables(folder.path());
+    const FixedLanguage source(static_cast<Language>(language));
+    setMessageLanguage(&source);
+    QCOMPARE(conversionError(folder.path(), QStringLiteral(ORVANEL_PROGRAM)), QString());
+
+    QCOMPARE(m_dialogs.progressShown().size(), 1);
+    const ScriptedDialogs::ProgressShown progress = m_dialogs.progressShown().first();
+    QCOMPARE(progress.labels.mid(1), labels);
+    QCOMPARE(progress.barName, barName);
+    QCOMPARE(progress.maximum, 9); // 4 + 2 + 3, from the start
+    // Each table goes on from where the one before ended.
+    QCOMPARE(progress.values, (QList<int>{0, 0, 1, 2, 3, 4, 4, 5, 6, 6, 7, 8, 9, 9}));
+}
+
+void TestConversion::overallBarMovesByPercents()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QTemporaryDir bin;
+    const QString program = script(bin, "echo '@total 300'\n"
+                                        "echo '@open 0 8 t_glifos.DB'\necho '@table 0 8 100 t_glifos.DB'\n"
+                                        "for i in $(seq 1 100); do echo \"@rows $i 100\"; done\n"
+                                        "echo '@open 1 8 t_refo.DB'\necho '@table 1 8 200 t_refo.DB'\n"
+                                        "for i in $(seq 1 200); do echo \"@rows $i 200\"; done\n"
+                                        "echo '@summary 300 0'\necho done > \"$2/diccionario.sqlite\"");
+    QCOMPARE(conversionError(folder.path(), program), QString());
+    const ScriptedDialogs::ProgressShown progress = m_dialogs.progressShown().first();
+    QCOMPARE(progress.maximum, 300);
+    QList<int> expected{0, 0};
+    for (int value = 3; value <= 99; value += 3)
+        expected.append(value);
+    expected << 100 << 100; // the end of the first table, and the start of the second
+    for (int value = 102; value <= 300; value += 3)
+        expected.append(value);
+    expected.append(300);
+    QCOMPARE(progress.values, expected);
+}
+
+void TestConversion::noticeAfterTheConversion_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("pressed"); // -1: the box is left without a choice
+    QTest::addColumn<bool>("openWorks");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("error"); // %1: the report
+
+    QTest::newRow("report opened") << int(Language::English) << 0 << true << true << QString();
+    QTest::newRow("OK") << int(Language::English) << 1 << true << false << QString();
+    QTest::newRow("left without a choice") << int(Language::English) << -1 << true << false << QString();
+    QTest::newRow("no application for the report")
+        << int(Language::English) << 0 << false << true
+        << "The report %1 cannot be opened: no application for it was found.";
+    QTest::newRow("Spanish, report opened") << int(Language::Spanish) << 0 << true << true << QString();
+    QTest::newRow("Spanish, no application for the report")
+        << int(Language::Spanish) << 0 << false << true
+        << QString::fromUtf8("No se puede abrir el informe %1: no se encontró ninguna aplicación para él.");
+}
+
+void TestConversion::noticeAfterTheConversion()
+{
+    QFETCH(int, language);
+    QFETCH(int, pressed);
+    QFETCH(bool, openWorks);
+    QFETCH(bool, opened);
+    QFETCH(QString, error);
+    QTemporaryDir folder;
+    writeThreeTables(folder.path());
+    const QMap<QString, QByteArray> before = filesOf(folder.path());
+    const FixedLanguage source(static_cast<Language>(language));
+    setMessageLanguage(&source);
+    if (pressed >= 0)
+        m_dialogs.pressNext(pressed);
+    m_dialogs.openSucceeds(openWorks);
+    QCOMPARE(conversionError(folder.path(), QStringLiteral(ORVANEL_PROGRAM)), QString());
+
+    const QString database = native(folder.filePath("diccionario.sqlite"));
+    const QString report = native(folder.filePath("import-report.txt"));
+    const bool spanish = language == int(Language::Spanish);
+    const QString text =
+        spanish
+            ? QString::fromUtf8(
+                  "Se creó el diccionario %1 a partir de las tablas de Paradox. Los archivos de Paradox no "
+                  "han cambiado: lo que cambie desde ahora se guarda solo en %1. Para llevarlo de vuelta "
+                  "a tablas de Paradox para el programa antiguo, ejecute\n\norvanel --data \"%2\" "
+                  "--export-paradox CARPETA\n\nEl informe %3 enumera lo convertido.")
+            : QStringLiteral("The dictionary %1 was created from the Paradox tables. The Paradox files are "
+                             "unchanged: what you change from now on is stored in %1 alone. To take it "
+                             "back to Paradox tables for the old program, run\n\norvanel --data \"%2\" "
+                             "--export-paradox DIR\n\nThe report %3 lists what was converted.");
+    QCOMPARE(m_dialogs.asked().size(), 1);
+    const ScriptedDialogs::Asked notice = m_dialogs.asked().first();
+    QCOMPARE(notice.caption, spanish ? QStringLiteral("Convirtiendo las tablas de Paradox")
+                                     : QStringLiteral("Converting the Paradox tables"));
+    QCOMPARE(notice.text, text.arg(database, native(folder.path()), report));
+    QCOMPARE(notice.buttons,
+             (spanish ? QStringList{"Abrir el informe", "Aceptar"} : QStringList{"Open the report", "OK"}));
+    QCOMPARE(notice.icon, Dialogs::Icon::Information);
+    // The files it names are there, the Paradox files as they were.
+    QVERIFY(QFile::exists(folder.filePath("diccionario.sqlite")));
+    QVERIFY(QFile::exists(folder.filePath("import-report.txt")));
+    QMap<QString, QByteArray> after = filesOf(folder.path());
+    after.remove("diccionario.sqlite");
+    after.remove("import-report.txt");
+    QCOMPARE(after, before);
+
+    QCOMPARE(m_dialogs.opened(),
+             opened ? QStringList{QDir(folder.path()).absoluteFilePath("import-report.txt")} : QStringList());
+    QCOMPARE(m_dialogs.errors().size(), error.isEmpty() ? 0 : 1);
+    if (!error.isEmpty())
+        QCOMPARE(m_dialogs.errors().first().text, error.arg(report));
+    QVERIFY(m_dialogs.progressShown().size() == 1 && !m_dialogs.progressShown().first().open);
+}
+
+void TestConversion::lateCancelShowsNoNotice()
+{
+    // The user asked to stop; the database the child finished stays, and nothing more holds the start up.
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QTemporaryDir bin;
+    const QString program = script(bin, "echo done > \"$2/diccionario.sqlite\"\n"
+                                        "echo '@table 0 8 2 t_glifos.DB'\nexec sleep 30");
+    m_dialogs.cancelProgressAt(QStringLiteral("Table 1 of 8"));
+    QCOMPARE(conversionError(folder.path(), program), QString());
+    QVERIFY(m_dialogs.progressShown().first().cancelled);
+    QVERIFY(QFile::exists(folder.filePath("diccionario.sqlite")));
+    QVERIFY(m_dialogs.asked().isEmpty());
+    QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestConversion::cancelIsToldAsInformation_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<bool>("isError");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text"); // %1: the folder
+    const QByteArray waits = "touch \"$2/diccionario.sqlite.part\"\necho '@open 0 8 t_glifos.DB'\n"
+                             "echo '@table 0 8 2 t_glifos.DB'\nexec sleep 30";
+    QTest::newRow("cancelled") << int(Language::English) << waits << false << "Converting the Paradox tables"
+                               << "The conversion was cancelled. Nothing was created: the folder %1 still "
+                                  "holds no diccionario.sqlite, and its Paradox files are unchanged.";
+    QTest::newRow("cancelled, Spanish")
+        << int(Language::Spanish) << waits << false << "Convirtiendo las tablas de Paradox"
+        << QString::fromUtf8("Se canceló la conversión. No se creó nada: la carpeta %1 sigue sin "
+                             "diccionario.sqlite, y sus archivos de Paradox no han cambiado.");
+    // A failure stays an error.
+    QTest::newRow("failed") << int(Language::English) << QByteArray("exit 3") << true << "ORVANEL"
+                            << "The conversion of the Paradox tables in \"%1\" failed";
+}
+
+void TestConversion::cancelIsToldAsInformation()
+{
+    QFETCH(int, language);
+    QFETCH(QByteArray, command);
+    QFETCH(bool, isError);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QApplication::setApplicationDisplayName(QStringLiteral("ORVANEL"));
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    const QMap<QString, QByteArray> before = filesOf(folder.path());
+    QTemporaryDir bin;
+    const QString program = script(bin, command);
+    const FixedLanguage source(static_cast<Language>(language));
+    setMessageLanguage(&source);
+    m_dialogs.cancelProgressAt(language == int(Language::Spanish) ? QStringLiteral("Tabla 1 de 8")
+                                                                  : QStringLiteral("Table 1 of 8"));
+    bool thrown = false;
+    try {
+        convertParadoxTablesIfNeeded(folder.path(), program);
+    } catch (...) {
+        thrown = true;
+        tellStartFailure(true);
+    }
+    QVERIFY(thrown);
+    QCOMPARE(filesOf(folder.path()), before);
+    QCOMPARE(m_dialogs.shown().size(), 1);
+    const ScriptedDialogs::Shown box = m_dialogs.shown().first();
+    QCOMPARE(box.isError, isError);
+    QCOMPARE(box.icon, isError ? Dialogs::Icon::None : Dialogs::Icon::Information);
+    QCOMPARE(box.caption, caption);
+    QCOMPARE(box.text, text.arg(native(folder.path())));
+    QVERIFY(m_dialogs.asked().isEmpty());
+}
+
+void TestConversion::noticeGoesToStandardErrorWithoutAScreen()
+{
+    QTemporaryDir folder;
+    exportDictionary(folder.path());
+    QProcess program;
+    program.start(QStringLiteral(ORVANEL_PROGRAM),
+                  {"--data", folder.path(), "--screenshot", folder.filePath("window.png")});
+    QVERIFY(program.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(program.exitCode() == 0, qPrintable(errors));
+    QVERIFY2(
+        errors.contains(QStringLiteral("\norvanel: Converting the Paradox tables: The dictionary %1 was "
+                                       "created from the Paradox tables. The Paradox files are unchanged")
+                            .arg(native(folder.filePath("diccionario.sqlite")))),
+        qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("--export-paradox DIR")), qPrintable(errors));
+    QVERIFY(QFile::exists(folder.filePath("window.png")));
 }
 
 QTEST_MAIN(TestConversion)

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "DictionaryFolder.h"
+#include "FixedLanguage.h"
 #include "TestDictionary.h"
 
 #include <QDir>
@@ -77,6 +78,11 @@ private slots:
     void folderChooser();
     void chosenFolderIsStartedOn();
     void cancelledChooserLeavesTheError();
+    void wrongFolderAsksAgain_data();
+    void wrongFolderAsksAgain();
+    void wrongThenRightOpensTheDictionary();
+    void startAfterAWrongFolder_data();
+    void startAfterAWrongFolder();
     void version();
     void noChooserForParadoxTables();
     void noChooserWithoutAScreen_data();
@@ -204,6 +210,197 @@ void TestStartup::cancelledChooserLeavesTheError()
     QVERIFY2(error.contains(QDir::toNativeSeparators(home.path())) &&
                  error.contains(QStringLiteral("diccionario.sqlite")),
              qPrintable(error));
+    QVERIFY(!FR_principal && !DM1);
+}
+
+namespace {
+
+// The folders a chooser test works with, by name: "here" (the working directory, no dictionary), "empty",
+// "dictionary" (three glyphs) and "legacy" (Paradox tables), and "demo", where the chooser opens.
+struct Folders
+{
+    Folders()
+    {
+        threeGlyphs(dictionary);
+        QFile table(QDir(legacy.path()).filePath(QStringLiteral("t_glifos.DB")));
+        if (table.open(QIODevice::WriteOnly))
+            table.close();
+    }
+    QString operator[](const QString &name) const
+    {
+        if (name == QLatin1String("demo"))
+            return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/orvanel/demo");
+        const QMap<QString, QString> paths{{QStringLiteral("here"), here.path()},
+                                           {QStringLiteral("empty"), empty.path()},
+                                           {QStringLiteral("dictionary"), dictionary.folder()},
+                                           {QStringLiteral("legacy"), legacy.path()}};
+        return paths.value(name);
+    }
+
+    QTemporaryDir here;
+    QTemporaryDir empty;
+    QTemporaryDir legacy;
+    TestDictionary dictionary;
+};
+
+// Queues the chooser's answers ("" cancels) and the buttons pressed in the questions.
+void script(ScriptedDialogs &scripted, const Folders &folders, const QStringList &answers,
+            const QList<int> &presses)
+{
+    for (const QString &answer : answers)
+        scripted.chooseNextFolder(answer.isEmpty() ? QString() : folders[answer]);
+    for (int press : presses)
+        scripted.pressNext(press);
+}
+
+} // namespace
+
+void TestStartup::wrongFolderAsksAgain_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("answers"); // the chooser's, in turn; "" cancels
+    QTest::addColumn<QList<int>>("presses");  // in the questions: 0 chooses another folder, 1 quits
+    QTest::addColumn<QString>("startsOn");
+    QTest::addColumn<QStringList>("questioned"); // the folders the questions name
+    QTest::addColumn<QStringList>("opensAt");    // where each chooser opens
+
+    const int english = int(Language::English);
+    QTest::newRow("wrong, then right")
+        << english << QStringList{"empty", "dictionary"} << QList<int>{0} << "dictionary"
+        << QStringList{"empty"} << QStringList{"demo", "empty"};
+    QTest::newRow("wrong, then Quit") << english << QStringList{"empty"} << QList<int>{1} << "empty"
+                                      << QStringList{"empty"} << QStringList{"demo"};
+    QTest::newRow("wrong, question closed") << english << QStringList{"empty"} << QList<int>{} << "empty"
+                                            << QStringList{"empty"} << QStringList{"demo"};
+    QTest::newRow("cancelled, then another folder")
+        << english << QStringList{"", "dictionary"} << QList<int>{0} << "dictionary" << QStringList{"here"}
+        << QStringList{"demo", "demo"};
+    QTest::newRow("wrong, cancelled, then Paradox tables")
+        << english << QStringList{"empty", "", "legacy"} << QList<int>{0, 0} << "legacy"
+        << QStringList{"empty", "here"} << QStringList{"demo", "empty", "empty"};
+    QTest::newRow("cancelled, then Quit") << english << QStringList{""} << QList<int>{1} << "here"
+                                          << QStringList{"here"} << QStringList{"demo"};
+    QTest::newRow("Spanish: wrong, then right")
+        << int(Language::Spanish) << QStringList{"empty", "dictionary"} << QList<int>{0} << "dictionary"
+        << QStringList{"empty"} << QStringList{"demo", "empty"};
+}
+
+void TestStartup::wrongFolderAsksAgain()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, answers);
+    QFETCH(QList<int>, presses);
+    QFETCH(QString, startsOn);
+    QFETCH(QStringList, questioned);
+    QFETCH(QStringList, opensAt);
+    const Folders folders;
+    ScriptedDialogs scripted;
+    setDialogs(&scripted);
+    const FixedLanguage source(static_cast<Language>(language));
+    setMessageLanguage(&source);
+    script(scripted, folders, answers, presses);
+    const QString folder = startFolder(folders["here"], false, true);
+    setMessageLanguage(nullptr);
+    setDialogs(nullptr);
+
+    QCOMPARE(folder, folders[startsOn]);
+    const bool spanish = language == int(Language::Spanish);
+    const QString caption = spanish ? QStringLiteral("Elija la carpeta del diccionario")
+                                    : QStringLiteral("Choose the dictionary folder");
+    const QString explanation =
+        spanish ? QString::fromUtf8(
+                      "Una carpeta de diccionario contiene diccionario.sqlite, o las tablas de Paradox "
+                      "del programa antiguo (t_glifos.DB y las demás), que se convierten al abrir la "
+                      "carpeta. Los archivos se muestran en gris: elija la carpeta que los contiene.")
+                : QStringLiteral(
+                      "A dictionary folder holds diccionario.sqlite, or the old program's Paradox tables "
+                      "(t_glifos.DB and the others), which are converted when the folder opens. Files "
+                      "are shown greyed: choose the folder that holds them.");
+    QCOMPARE(scripted.folderRequests().size(), opensAt.size());
+    for (int i = 0; i < opensAt.size(); ++i) {
+        const ScriptedDialogs::FolderRequest request = scripted.folderRequests()[i];
+        QCOMPARE(request.caption, caption);
+        QCOMPARE(request.explanation, explanation);
+        QCOMPARE(request.start, folders[opensAt[i]]);
+    }
+    QCOMPARE(scripted.asked().size(), questioned.size());
+    for (int i = 0; i < questioned.size(); ++i) {
+        const ScriptedDialogs::Asked question = scripted.asked()[i];
+        const QString named = QDir::toNativeSeparators(QDir(folders[questioned[i]]).absolutePath());
+        QCOMPARE(question.caption, caption);
+        QCOMPARE(question.text,
+                 spanish ? QString::fromUtf8("La carpeta %1 no contiene ningún diccionario.").arg(named)
+                         : QStringLiteral("The folder %1 holds no dictionary.").arg(named));
+        QCOMPARE(question.buttons, (spanish ? QStringList{"Elegir otra carpeta", "Salir"}
+                                            : QStringList{"Choose another folder", "Quit"}));
+        QCOMPARE(question.icon, Dialogs::Icon::Warning);
+    }
+    QVERIFY(scripted.shown().isEmpty());
+}
+
+void TestStartup::wrongThenRightOpensTheDictionary()
+{
+    const Folders folders;
+    ScriptedDialogs scripted;
+    setDialogs(&scripted);
+    script(scripted, folders, {"empty", "dictionary"}, {0});
+    const QString folder = startFolder(folders["here"], false, true);
+    setDialogs(nullptr);
+
+    MainWindowFixture program(folder);
+    QCOMPARE(program.dm().QueryDM.recordCount(), 3);
+    QCOMPARE(program.dm().QueryDM.fieldByName(QStringLiteral("Th_num")).asString(), QStringLiteral("T7"));
+    QVERIFY(program.dialogs.errors().isEmpty());
+}
+
+void TestStartup::startAfterAWrongFolder_data()
+{
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QList<int>>("presses");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("errorBox");
+
+    QTest::newRow("wrong, then right")
+        << false << "here" << QStringList{"empty", "dictionary"} << QList<int>{0} << 0 << 1 << false;
+    // Told already by the question: no error box repeats it.
+    QTest::newRow("wrong, then Quit")
+        << false << "here" << QStringList{"empty"} << QList<int>{1} << 1 << 1 << false;
+    // The user named the folder: an error, no question.
+    QTest::newRow("--data without a dictionary")
+        << true << "empty" << QStringList{"dictionary"} << QList<int>{0} << 1 << 0 << true;
+}
+
+void TestStartup::startAfterAWrongFolder()
+{
+    QFETCH(bool, given);
+    QFETCH(QString, start);
+    QFETCH(QStringList, answers);
+    QFETCH(QList<int>, presses);
+    QFETCH(int, code);
+    QFETCH(int, questions);
+    QFETCH(bool, errorBox);
+    isolateUserSettings();
+    const Folders folders;
+    QTemporaryDir out;
+    const QString shot = out.filePath(QStringLiteral("main.png"));
+    ScriptedDialogs scripted;
+    setDialogs(&scripted);
+    script(scripted, folders, answers, presses);
+    const int exitCode = startOn(folders[start], given, true, shot);
+    setDialogs(nullptr);
+
+    // Only "dictionary" opens: a window that ran and rendered itself ran on it.
+    QCOMPARE(exitCode, code);
+    QCOMPARE(QFile::exists(shot), code == 0);
+    QCOMPARE(scripted.folderRequests().size(), given ? 0 : int(answers.size()));
+    QCOMPARE(scripted.asked().size(), questions);
+    QCOMPARE(scripted.errors().size(), errorBox ? 1 : 0);
+    if (errorBox)
+        QVERIFY2(scripted.errors().first().text.contains(QDir::toNativeSeparators(folders[start])),
+                 qPrintable(scripted.errors().first().text));
     QVERIFY(!FR_principal && !DM1);
 }
 

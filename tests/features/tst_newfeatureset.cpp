@@ -770,6 +770,7 @@ void TestNewFeatureSet::realModalWindowsNest()
     QStringList boxes;
     QStringList modals;
     QDeadlineTimer deadline(10000);
+    bool polling = true; // the poll refers to this test's values: it must be over before they go
     std::function<void()> poll = [&] {
         QWidget *modal = QApplication::activeModalWidget();
         if (deadline.hasExpired()) {
@@ -789,6 +790,8 @@ void TestNewFeatureSet::realModalWindowsNest()
         }
         if (QApplication::activeModalWidget() || modals.size() < 2)
             QTimer::singleShot(10, poll);
+        else
+            polling = false;
     };
     QTimer::singleShot(0, poll);
     click(p.w.BitBtn4);
@@ -800,6 +803,7 @@ void TestNewFeatureSet::realModalWindowsNest()
     QVERIFY(!FR_Attrib->isVisible());
     QCOMPARE(featuresOf(d, 3), QStringLiteral("1:Round|2:Tall"));
     QCOMPARE(p.setNames().last(), QStringLiteral("Tails"));
+    QTRY_VERIFY(!polling);
 }
 
 void TestNewFeatureSet::rendersBothDialogs()

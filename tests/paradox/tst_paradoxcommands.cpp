@@ -11,6 +11,8 @@ class TestParadoxCommands : public QObject
     Q_OBJECT
 private slots:
     void commandLine();
+    void totalComesFirstWhenAsked_data();
+    void totalComesFirstWhenAsked();
 };
 
 void TestParadoxCommands::commandLine()
@@ -80,5 +82,40 @@ void TestParadoxCommands::commandLine()
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QDir(exported.filePath("out")).entryList(QDir::Files).size(), 9); // eight tables, one .MB
 }
+
+void TestParadoxCommands::totalComesFirstWhenAsked_data()
+{
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("every table") << QStringList() << "@total 11"
+                                 << "@open 0 8 t_glifos.DB";
+    QTest::newRow("first table missing") << QStringList{"t_glifos.DB", "t_glifos.MB"} << "@total 7"
+                                         << "@open 1 8 t_refo.DB";
+}
+
+void TestParadoxCommands::totalComesFirstWhenAsked()
+{
+    QFETCH(QStringList, removed);
+    QFETCH(QString, total);
+    QFETCH(QString, first);
+    QTemporaryDir paradox;
+    exportSmallDictionary(paradox.path());
+    for (const QString &file : removed)
+        QVERIFY(QFile::remove(paradox.filePath(file)));
+    QProcess program;
+    program.start(QStringLiteral(ORVANEL_PROGRAM),
+                  {"--import-paradox", paradox.path(), "--progress-lines", "--progress-total"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(program.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith('@'))
+            lines.append(line);
+    }
+    QCOMPARE(lines.mid(0, 2), (QStringList{total, first}));
+    QCOMPARE(lines.filter(QStringLiteral("@total")).size(), 1);
+}
+
 QTEST_GUILESS_MAIN(TestParadoxCommands)
 #include "tst_paradoxcommands.moc"

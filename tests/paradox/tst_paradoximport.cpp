@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <numeric>
+
 namespace {
 
 class CancellingObserver : public ImportObserver
@@ -42,6 +44,19 @@ private:
     QString m_database;
 };
 
+// Notes the rows announced for the whole import and those of each table as it starts.
+class CountingObserver : public ImportObserver
+{
+public:
+    void importStarting(qint64 rows) override { announced.append(rows); }
+    void tableStarted(const QString &, int, int, int rows) override { started.append(rows); }
+    void rowsRead(int, int) override {}
+    bool cancelled() override { return false; }
+
+    QList<qint64> announced;
+    QList<int> started;
+};
+
 } // namespace
 
 class TestParadoxImport : public QObject
@@ -49,6 +64,7 @@ class TestParadoxImport : public QObject
     Q_OBJECT
 private slots:
     void missingTableIsLeftOut();
+    void announcesTheRowsOfAllTables();
     void missingBlobFile();
     void refusedRowsAreListed();
     void damagedFiles_data();
@@ -76,6 +92,21 @@ void TestParadoxImport::missingTableIsLeftOut()
     QVERIFY2(
         report.endsWith("refused\nWarning: the table t_refo.DB is missing and left out of the dictionary\n"),
         qPrintable(report));
+}
+
+void TestParadoxImport::announcesTheRowsOfAllTables()
+{
+    QTemporaryDir paradox;
+    exportSmallDictionary(paradox.path());
+    QVERIFY(QFile::remove(paradox.filePath("t_glifos.DB"))); // 4 rows fewer, and the first table left out
+    CountingObserver observer;
+    const ImportSummary summary = ParadoxImport::importFolder(paradox.path(), &observer);
+    int read = 0;
+    for (const TableImport &table : summary.tables)
+        read += table.read;
+    QCOMPARE(read, 7);
+    QCOMPARE(observer.announced, (QList<qint64>{7})); // once, before the first table
+    QCOMPARE(std::accumulate(observer.started.cbegin(), observer.started.cend(), 0), 7);
 }
 
 void TestParadoxImport::missingBlobFile()

@@ -7,14 +7,17 @@
 #include <QObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <queue>
 
 // Records every box and answers from a queue (OK, or Cancel for a question, when the queue is empty; No,
-// the answer that leaves everything as it is, for a question with buttons of its own).
-// Modal showings run a scripted action, if one is queued, and then close the dialog. Progress windows record
-// their texts and are cancelled when a scripted label comes.
+// the answer that leaves everything as it is, for a yes-or-no question with buttons of its own). Boxes with
+// a list of buttons are recorded apart and answered from a queue of their own (the last button, as Escape,
+// when it is empty). Modal showings run a scripted action, if one is queued, and then close the dialog.
+// Progress windows record their texts and are cancelled when a scripted label comes. Files are never
+// opened, only recorded.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -89,10 +92,39 @@ public:
     void chooseNextSaveFile(const QString &file) { m_saveFiles.push(file); }
     const QStringList &saveRequests() const { return m_saveRequests; }
 
-    // Records the request and answers the next queued folder; none queued cancels.
-    QString chooseFolder(const QString &caption, const QString &start) override
+    struct Asked
     {
-        m_folderRequests.append({caption, start});
+        QString caption;
+        QString text;
+        QStringList buttons;
+        Icon icon = Icon::Question;
+    };
+    int ask(const QString &caption, const QString &text, const QStringList &buttons, Icon icon) override
+    {
+        m_asked.append({caption, text, buttons, icon});
+        if (m_askAnswers.empty())
+            return int(std::max<qsizetype>(buttons.size() - 1, 0));
+        const int answer = m_askAnswers.front();
+        m_askAnswers.pop();
+        return answer;
+    }
+    // The index of the button pressed in the next box with buttons of its own.
+    void pressNext(int button) { m_askAnswers.push(button); }
+    const QList<Asked> &asked() const { return m_asked; }
+
+    bool openFile(const QString &path) override
+    {
+        m_opened.append(path);
+        return m_openSucceeds;
+    }
+    const QStringList &opened() const { return m_opened; }
+    // Whether the desktop finds an application for the files asked to open from now on.
+    void openSucceeds(bool succeeds) { m_openSucceeds = succeeds; }
+
+    // Records the request and answers the next queued folder; none queued cancels.
+    QString chooseFolder(const QString &caption, const QString &start, const QString &explanation) override
+    {
+        m_folderRequests.append({caption, start, explanation});
         if (m_folders.empty())
             return {};
         const QString folder = m_folders.front();
@@ -106,15 +138,19 @@ public:
     {
         ProgressWindow window;
         QStringList labels;
+        QString barName; // as the bar is named now
         int maximum = 0;
         int value = 0;
+        QList<int> values; // every value set, in order
         bool open = true;
         bool cancelled = false;
     };
 
     std::unique_ptr<Progress> progress(const ProgressWindow &window, std::function<void()> cancel) override
     {
-        auto shown = std::make_shared<ProgressShown>(ProgressShown{window, {}});
+        auto shown = std::make_shared<ProgressShown>();
+        shown->window = window;
+        shown->barName = window.barName;
         m_progress.append(shown);
         auto scripted = std::make_unique<ScriptedProgress>(shown, m_cancelAt, std::move(cancel));
         scripted->setLabel(window.label);
@@ -136,6 +172,7 @@ public:
     {
         QString caption;
         QString start;
+        QString explanation;
     };
     void chooseNextFolder(const QString &folder) { m_folders.push(folder); }
     const QList<FolderRequest> &folderRequests() const { return m_folderRequests; }
@@ -158,6 +195,8 @@ public:
     void clear()
     {
         m_shown.clear();
+        m_asked.clear();
+        m_opened.clear();
         m_progress.clear();
         m_cancelAt.clear();
     }
@@ -185,7 +224,12 @@ private:
             QMetaObject::invokeMethod(&m_context, m_cancel, Qt::QueuedConnection);
         }
         void setMaximum(int maximum) override { m_shown->maximum = maximum; }
-        void setValue(int value) override { m_shown->value = value; }
+        void setValue(int value) override
+        {
+            m_shown->value = value;
+            m_shown->values.append(value);
+        }
+        void setBarName(const QString &name) override { m_shown->barName = name; }
 
     private:
         std::shared_ptr<ProgressShown> m_shown;
@@ -196,6 +240,10 @@ private:
 
     QList<Shown> m_shown;
     std::queue<Answer> m_answers;
+    QList<Asked> m_asked;
+    std::queue<int> m_askAnswers;
+    QStringList m_opened;
+    bool m_openSucceeds = true;
     std::queue<std::function<void(QDialog &)>> m_modalActions;
     QStringList m_modals;
     int m_waitDepth = 0;
