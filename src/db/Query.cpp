@@ -341,6 +341,8 @@ void Query::beforeWrite(const QString &table)
 
 void Query::afterRollback()
 {
+    m_ahead.clear();
+    m_aheadFirst = -1;
     if (!isOpen())
         return;
     m_statement.reset();
@@ -544,6 +546,8 @@ bool Query::adoptCopy()
 
 void Query::dropCopy()
 {
+    m_ahead.clear();
+    m_aheadFirst = -1;
     if (m_copy) {
         if (hasConnection())
             connection().removeBackgroundRead(m_copy.get());
@@ -566,11 +570,20 @@ bool Query::backgroundPending() const
 
 std::vector<Dataset::Row> Query::readWindow(int first, int count)
 {
+    // A walk forward row by row is served from the rows read ahead, not by running the statement again for
+    // every block, as long as nobody else has written since.
+    const bool ahead =
+        m_aheadFirst >= 0 && first >= m_aheadFirst && first + count <= m_aheadFirst + int(m_ahead.size());
+    if (ahead && connection().othersCommits() == m_version)
+        return rowsOf(m_ahead, first - m_aheadFirst, count);
+    m_ahead.clear();
+    m_aheadFirst = -1;
     execute();
     QSqlQuery &query = *m_statement;
     for (int skipped = 0; skipped < first && query.next(); ++skipped) {
     }
-    std::vector<Row> rows = stepRows(count);
+    const int wanted = std::max(count, std::min(kAheadRows, kWindowRows - first));
+    std::vector<Row> rows = stepRows(wanted);
     const qint64 version = connection().othersCommits(); // still inside the statement's read
     m_statement.reset();
     if (version != m_version) {
@@ -579,7 +592,12 @@ std::vector<Dataset::Row> Query::readWindow(int first, int count)
         dropCopy();
         startCopy();
         resultReplaced();
+        rows.resize(std::min(rows.size(), std::size_t(count)));
+        return rows;
     }
+    m_aheadFirst = first;
+    m_ahead = rows;
+    rows.resize(std::min(rows.size(), std::size_t(count)));
     return rows;
 }
 

@@ -67,6 +67,8 @@ private:
     static constexpr int kFirstRows = 64;
     // Rows this near the start are read straight from the engine while the copy is being made.
     static constexpr int kWindowRows = 4096;
+    // How many rows a window reads beyond those asked for, for the next ones.
+    static constexpr int kAheadRows = 256;
 
     void forgetResult();
     // Makes the whole result stay as it is now: a temporary copy, or every row.
@@ -120,4 +122,7 @@ private:
     QString m_copySchema;                      // the taken copy, attached
     QStringList m_copyColumns;                 // its columns, by result position
     std::unique_ptr<BackgroundRead> m_keyRead; // of the copy's key values, for locate
+    // Rows read by the last window and those after it, for a walk forward while the copy is made.
+    std::vector<Row> m_ahead;
+    int m_aheadFirst = -1;
 };

@@ -87,6 +87,7 @@ class TestBackgroundCopy : public QObject
 {
     Q_OBJECT
 private slots:
+    void aWalkBeforeTheCopyReadsEveryRowInOrder();
     void rowsStayThoseOfOneMoment_data();
     void rowsStayThoseOfOneMoment();
     void ourStoreDuringTheCopyNeitherWaitsNorMixes_data();
@@ -96,6 +97,29 @@ private slots:
     void locateOnTheCopyLandsWhereReadingEveryRowWould_data();
     void locateOnTheCopyLandsWhereReadingEveryRowWould();
 };
+
+void TestBackgroundCopy::aWalkBeforeTheCopyReadsEveryRowInOrder()
+{
+    Fixture db;
+    fill(db.connection);
+    std::unique_ptr<Query> query =
+        openQuery(db.connection, QStringLiteral("SELECT id FROM many ORDER BY name, id"));
+    QVERIFY(query->rowsPending());
+    // The rows past the first ones come from the engine window by window, read ahead, while the copy is
+    // still to come: no event is processed during the walk.
+    QList<int> walked;
+    for (int i = 0; i < 2000; ++i, query->next())
+        walked.append(query->fieldByName(QStringLiteral("id")).asInteger());
+    QVERIFY(query->rowsPending());
+    QList<int> expected;
+    db.connection.read(QStringLiteral("SELECT id FROM many ORDER BY name, id LIMIT 2000"), {},
+                       [&expected](const QSqlQuery &row) { expected.append(row.value(0).toInt()); });
+    QCOMPARE(walked, expected);
+    // And back: the rows read before are the same.
+    query->moveBy(-1500);
+    QCOMPARE(query->fieldByName(QStringLiteral("id")).asInteger(),
+             expected.at(500)); // the walk ended past 2000
+}
 
 void TestBackgroundCopy::rowsStayThoseOfOneMoment_data()
 {
