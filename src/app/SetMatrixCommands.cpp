@@ -96,7 +96,7 @@ namespace {
 
 using namespace SetMatrixMessages;
 
-// The bar counts in whole numbers of its own kind.
+// A count as the progress bar takes it.
 int barValue(qint64 value)
 {
     return int(std::clamp<qint64>(value, 0, INT_MAX));

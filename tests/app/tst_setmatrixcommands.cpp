@@ -112,6 +112,8 @@ private slots:
     void cancelWhileStoringStoresNothing();
     void aFullDiskStoresNothing();
     void theNameDialogSpeaksTheLanguage();
+    void theFileChooserStartsAtTheSetsName_data();
+    void theFileChooserStartsAtTheSetsName();
 };
 
 void TestSetMatrixCommands::buttonsSitBeforeTheStretch_data()
@@ -496,6 +498,29 @@ void TestSetMatrixCommands::theNameDialogSpeaksTheLanguage()
                                   "El nombre del conjunto de rasgos hecho desde el archivo, como máximo 50 "
                                   "caracteres",
                                   "&Nombre del nuevo conjunto de rasgos:"}));
+}
+
+void TestSetMatrixCommands::theFileChooserStartsAtTheSetsName_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "Default Feature Set"
+                           << "Default Feature Set";
+    QTest::newRow("separators and marks no file name holds") << "Heads/Tails: \"a\" *?<>|\\"
+                                                             << "Heads_Tails_ _a_ ______";
+    QTest::newRow("blanks around") << "  Shapes "
+                                   << "Shapes";
+    QTest::newRow("dots alone would name a folder") << ".."
+                                                    << "feature-set";
+    QTest::newRow("letters beyond ASCII stay") << "Señales"
+                                               << "Señales";
+}
+
+void TestSetMatrixCommands::theFileChooserStartsAtTheSetsName()
+{
+    QFETCH(QString, set);
+    QFETCH(QString, file);
+    QCOMPARE(SetMatrix::fileNameFor(set), file);
 }
 
 QTEST_MAIN(TestSetMatrixCommands)
