@@ -38,6 +38,11 @@ QList<AccessibleText> accessibleNames()
         {"User Name", "Name of the feature set", "Nombre del conjunto de rasgos"},
         {"Feature set", "Feature set", "Conjunto de rasgos"},
         {"Features, one per line", "Features, one per line", "Rasgos, uno por línea"},
+        // A new set from a CSV file.
+        {"Name of the new feature set", "Name of the new feature set", "Nombre del nuevo conjunto de rasgos"},
+        {"The name of the feature set made from the file, at most 50 characters",
+         "The name of the feature set made from the file, at most 50 characters",
+         "El nombre del conjunto de rasgos hecho desde el archivo, como máximo 50 caracteres"},
         // The identification.
         {"Features the glyph shows", "Features the glyph shows", "Rasgos que muestra el glifo"},
         {"Candidate glyphs", "Candidate glyphs", "Glifos candidatos"},

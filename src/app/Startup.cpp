@@ -16,6 +16,7 @@
 #include "Messages.h"
 #include "ParadoxCommands.h"
 #include "ParadoxConversion.h"
+#include "SetMatrixCommands.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -179,7 +180,10 @@ int runOrvanel(int argc, char *argv[])
     parser.addOption(data);
     parser.addOption(screenshot);
     parser.addOptions(ParadoxCommands::options());
+    parser.addOptions(SetMatrixCommandLine::options());
     parser.process(app);
+    if (const std::optional<int> code = SetMatrixCommandLine::run(parser, parser.value(data)))
+        return *code;
     if (const std::optional<int> code = ParadoxCommands::run(parser, parser.value(data)))
         return *code;
     return startOn(parser.value(data), parser.isSet(data), onScreen(),

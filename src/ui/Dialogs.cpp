@@ -251,6 +251,12 @@ QString WidgetDialogs::chooseSaveFile(const QString &caption, const QString &sta
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, filter);
 }
 
+QString WidgetDialogs::chooseOpenFile(const QString &caption, const QString &start, const QString &filter)
+{
+    const ArrowWhileShown arrow;
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, filter);
+}
+
 namespace {
 class WidgetProgress : public Dialogs::Progress
 {
@@ -353,6 +359,11 @@ bool ConsoleDialogs::openFile(const QString &)
 }
 
 QString ConsoleDialogs::chooseSaveFile(const QString &, const QString &, const QString &)
+{
+    return {};
+}
+
+QString ConsoleDialogs::chooseOpenFile(const QString &, const QString &, const QString &)
 {
     return {};
 }

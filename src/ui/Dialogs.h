@@ -89,6 +89,9 @@ public:
     // The platform's chooser of a file to write, opening at start, with the filter ("CSV files (*.csv)");
     // empty when cancelled.
     virtual QString chooseSaveFile(const QString &caption, const QString &start, const QString &filter) = 0;
+    // The platform's chooser of an existing file to read, opening at start, with the filter; empty when
+    // cancelled.
+    virtual QString chooseOpenFile(const QString &caption, const QString &start, const QString &filter) = 0;
     // Opens a progress window with a Cancel button, at 0 of no known end; cancel runs from the event loop
     // when the user presses it.
     virtual std::unique_ptr<Progress> progress(const ProgressWindow &window,
@@ -126,6 +129,7 @@ public:
                          const QString &explanation = {}) override;
     bool openFile(const QString &path) override;
     QString chooseSaveFile(const QString &caption, const QString &start, const QString &filter) override;
+    QString chooseOpenFile(const QString &caption, const QString &start, const QString &filter) override;
     std::unique_ptr<Progress> progress(const ProgressWindow &window, std::function<void()> cancel) override;
 };
 
@@ -149,6 +153,7 @@ public:
     // Nothing is started without a screen.
     bool openFile(const QString &path) override;
     QString chooseSaveFile(const QString &caption, const QString &start, const QString &filter) override;
+    QString chooseOpenFile(const QString &caption, const QString &start, const QString &filter) override;
     // The caption and each label go to standard error; nobody can cancel.
     std::unique_ptr<Progress> progress(const ProgressWindow &window, std::function<void()> cancel) override;
 

@@ -92,6 +92,19 @@ public:
     void chooseNextSaveFile(const QString &file) { m_saveFiles.push(file); }
     const QStringList &saveRequests() const { return m_saveRequests; }
 
+    // Answers the next queued file to read; none queued cancels.
+    QString chooseOpenFile(const QString &caption, const QString &, const QString &) override
+    {
+        m_openRequests.append(caption);
+        if (m_openFiles.empty())
+            return {};
+        const QString file = m_openFiles.front();
+        m_openFiles.pop();
+        return file;
+    }
+    void chooseNextOpenFile(const QString &file) { m_openFiles.push(file); }
+    const QStringList &openRequests() const { return m_openRequests; }
+
     struct Asked
     {
         QString caption;
@@ -251,6 +264,8 @@ private:
     std::queue<QString> m_folders;
     std::queue<QString> m_saveFiles;
     QStringList m_saveRequests;
+    std::queue<QString> m_openFiles;
+    QStringList m_openRequests;
     QList<FolderRequest> m_folderRequests;
     QList<std::shared_ptr<ProgressShown>> m_progress;
     QString m_cancelAt;
