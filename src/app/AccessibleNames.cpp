@@ -38,6 +38,11 @@ QList<AccessibleText> accessibleNames()
         {"User Name", "Name of the feature set", "Nombre del conjunto de rasgos"},
         {"Feature set", "Feature set", "Conjunto de rasgos"},
         {"Features, one per line", "Features, one per line", "Rasgos, uno por línea"},
+        // Editing and renaming a feature set.
+        {"Features of the set being edited", "Features of the set being edited",
+         "Rasgos del conjunto que se edita"},
+        {"Text of the feature", "Text of the feature", "Texto del rasgo"},
+        {"New name of the feature set", "New name of the feature set", "Nombre nuevo del conjunto de rasgos"},
         // The identification.
         {"Features the glyph shows", "Features the glyph shows", "Rasgos que muestra el glifo"},
         {"Candidate glyphs", "Candidate glyphs", "Glifos candidatos"},

@@ -12,6 +12,7 @@
 #include "Dialogs.h"
 #include "Dm.h"
 #include "FeatureIndexStatus.h"
+#include "FeatureSetCommands.h"
 #include "GlyphComparison.h"
 #include "GlyphList.h"
 #include "Guard.h"
@@ -129,6 +130,7 @@ void TFR_principal::linkDataModule(TDM1 &dm)
     TabSheet5Layout->addWidget(m_listedLine, 3, 0, 1, 3);
 
     m_aid = new MainWindowAid(*this);
+    new FeatureSetCommands(*this);
 }
 
 // The controls come from Diccionario.ui; what it cannot hold is set here: the stock icons, no completer
@@ -333,6 +335,7 @@ void TFR_principal::RG_LANGUAGEClick()
     if (m_listed)
         m_listedLine->setText(Identify::listedText(m_listed->first, chosen, m_listed->second));
     m_aid->showLanguage(chosen);
+    findChild<FeatureSetCommands *>()->showLanguage(chosen);
     showAccessibleLanguage(this, chosen);
 }
 
