@@ -113,6 +113,7 @@ private slots:
     void editOfADeletedSetStoresNothing();
     void tooLongTextIsRefusedBeforeWriting();
     void glyphCounts();
+    void aGlyphsFeaturesFollowTheStoredOrder();
 
     void setNameRule_data();
     void setNameRule();
@@ -304,6 +305,20 @@ void TestSetEdits::glyphCounts()
     const FeatureSetContents contents = dm->featureSetContents(2);
     QCOMPARE(contents.features, 4);
     QCOMPARE(contents.marks, 5);
+}
+
+void TestSetEdits::aGlyphsFeaturesFollowTheStoredOrder()
+{
+    TestDictionary d;
+    dictionary(d);
+    auto dm = openModule(d);
+    dm->runGlyphFeatureQuery(2, 2);
+    QCOMPARE(dm->glyphFeatureTexts(), (QStringList{"Tall", "Bar"}));
+    dm->storeFeatureSetEdit(2, editOf({"4=Hand", "3=Bar", "1=Round", "2=Tall"}, {}));
+    dm->runGlyphFeatureQuery(2, 2);
+    QCOMPARE(dm->glyphFeatureTexts(), (QStringList{"Bar", "Tall"}));
+    dm->runGlyphFeatureQuery(1, 2);
+    QCOMPARE(dm->glyphFeatureTexts(), (QStringList{"Round", "Tall"}));
 }
 
 void TestSetEdits::setNameRule_data()
