@@ -43,6 +43,11 @@ QList<AccessibleText> accessibleNames()
         {"The name of the feature set made from the file, at most 50 characters",
          "The name of the feature set made from the file, at most 50 characters",
          "El nombre del conjunto de rasgos hecho desde el archivo, como máximo 50 caracteres"},
+        // Editing and renaming a feature set.
+        {"Features of the set being edited", "Features of the set being edited",
+         "Rasgos del conjunto que se edita"},
+        {"Text of the feature", "Text of the feature", "Texto del rasgo"},
+        {"New name of the feature set", "New name of the feature set", "Nombre nuevo del conjunto de rasgos"},
         // The identification.
         {"Features the glyph shows", "Features the glyph shows", "Rasgos que muestra el glifo"},
         {"Candidate glyphs", "Candidate glyphs", "Glifos candidatos"},

@@ -12,6 +12,7 @@
 #include "Dialogs.h"
 #include "Dm.h"
 #include "FeatureIndexStatus.h"
+#include "FeatureSetCommands.h"
 #include "GlyphComparison.h"
 #include "GlyphList.h"
 #include "Guard.h"
@@ -130,7 +131,8 @@ void TFR_principal::linkDataModule(TDM1 &dm)
     TabSheet5Layout->addWidget(m_listedLine, 3, 0, 1, 3);
 
     m_aid = new MainWindowAid(*this);
-    new SetMatrixCommands(*this); // the set as a CSV matrix, exported and imported
+    new FeatureSetCommands(*this); // the set edited, renamed, deleted: after the check of the set
+    new SetMatrixCommands(*this);  // the set as a CSV matrix, exported and imported: last
 }
 
 // The controls come from Diccionario.ui; what it cannot hold is set here: the stock icons, no completer
@@ -336,6 +338,7 @@ void TFR_principal::RG_LANGUAGEClick()
         m_listedLine->setText(Identify::listedText(m_listed->first, chosen, m_listed->second));
     m_aid->showLanguage(chosen);
     findChild<SetMatrixCommands *>()->showLanguage(chosen);
+    findChild<FeatureSetCommands *>()->showLanguage(chosen);
     showAccessibleLanguage(this, chosen);
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -276,17 +277,25 @@ void TDM1::runGlyphFeatureQuery(qint32 glyph, qint32 featureSet)
 
 QStringList TDM1::glyphFeatureTexts()
 {
-    // The query asks for no order; a glyph's features read best in the order of their set.
+    // The query asks for no order; a glyph's features read best in the order of their set, which an edit
+    // of the set may have made other than the order of their numbers.
     std::vector<std::pair<qint32, QString>> rows;
     Field &number = QueryDist.fieldByName(QStringLiteral("Id_attribute"));
     Field &attribute = QueryDist.fieldByName(QStringLiteral("Attribute"));
     QueryDist.first();
+    const qint32 set = QueryDist.eof() ? 0 : QueryDist.fieldByName(QStringLiteral("Id_usuario")).asInteger();
     while (!QueryDist.eof()) {
         rows.emplace_back(number.asInteger(), attribute.asString());
         QueryDist.next();
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QHash<qint32, int> place;
+    if (!rows.empty()) {
+        for (const FeatureRow &feature : featuresOfSet(set))
+            place.insert(feature.number, int(place.size()));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&place](const auto &a, const auto &b) {
+        return place.value(a.first) < place.value(b.first);
+    });
     QStringList texts;
     for (const auto &row : rows)
         texts.append(row.second);
@@ -419,4 +428,262 @@ void TDM1::addFeatures(qint32 featureSet, const QStringList &texts)
         TBL_ATTRIBUTES.post();
     }
     transaction.commit();
+}
+
+const QString DefaultFeatureSetName = QStringLiteral("Default Feature Set");
+
+std::optional<FeatureSetRow> lookUpFeatureSet(const QList<FeatureSetRow> &sets, const QString &name)
+{
+    std::optional<FeatureSetRow> found;
+    for (const FeatureSetRow &set : sets) {
+        if (set.name.startsWith(name) && (!found || set.id < found->id))
+            found = set;
+    }
+    return found;
+}
+
+SetNameCheck checkSetName(const QList<FeatureSetRow> &sets, qint32 set, const QString &name)
+{
+    const auto self =
+        std::find_if(sets.begin(), sets.end(), [set](const FeatureSetRow &row) { return row.id == set; });
+    if (self == sets.end())
+        return {SetNameCheck::Missing, {}};
+    const std::optional<FeatureSetRow> start = lookUpFeatureSet(sets, DefaultFeatureSetName);
+    if (start && start->id == set)
+        return {SetNameCheck::Protected, *start};
+    if (name == self->name)
+        return {};
+    if (name.isEmpty())
+        return {SetNameCheck::Empty, {}};
+    const int width = Schema::column(QStringLiteral("t_usuarios"), QStringLiteral("Usuario")).width;
+    if (name.size() > width)
+        return {SetNameCheck::TooLong, {}};
+    QList<FeatureSetRow> others;
+    for (const FeatureSetRow &row : sets) {
+        if (row.id != set)
+            others.append(row);
+    }
+    if (const std::optional<FeatureSetRow> taken = lookUpFeatureSet(others, name))
+        return {SetNameCheck::Taken, *taken};
+    // A set with a lower identifier is found first by its own name whatever this one is called.
+    std::optional<FeatureSetRow> hidden;
+    for (const FeatureSetRow &row : std::as_const(others)) {
+        if (row.id > set && !row.name.isEmpty() && name.startsWith(row.name) &&
+            (!hidden || row.id < hidden->id))
+            hidden = row;
+    }
+    if (hidden)
+        return {SetNameCheck::HidesAnother, *hidden};
+    return {};
+}
+
+QList<FeatureSetRow> TDM1::featureSets()
+{
+    QList<FeatureSetRow> sets;
+    DTB_DICCIONARIO.read(QStringLiteral("SELECT Id_usuario, Usuario FROM t_usuarios ORDER BY Id_usuario"), {},
+                         [&sets](const QSqlQuery &row) {
+                             sets.append({FieldValue::toInteger(row.value(0), QStringLiteral("Id_usuario")),
+                                          row.value(1).toString()});
+                         });
+    return sets;
+}
+
+bool TDM1::isStartSet(qint32 featureSet)
+{
+    const std::optional<FeatureSetRow> start = lookUpFeatureSet(featureSets(), DefaultFeatureSetName);
+    return start && start->id == featureSet;
+}
+
+SetNameCheck TDM1::renameFeatureSet(qint32 featureSet, const QString &name)
+{
+    Connection::Transaction transaction(DTB_DICCIONARIO);
+    // Under the write lock: no other program stores a set between the check and the write.
+    const SetNameCheck check = checkSetName(featureSets(), featureSet, name);
+    if (check.problem != SetNameCheck::None)
+        return check;
+    TBL_USUARIOS.refreshIfChangedElsewhere();
+    TBL_USUARIOS.updateWhere(QStringLiteral("Id_usuario"), {featureSet}, QStringLiteral("Usuario"), name);
+    transaction.commit();
+    return check;
+}
+
+FeatureSetContents TDM1::featureSetContents(qint32 featureSet)
+{
+    FeatureSetContents contents;
+    QSqlQuery features = DTB_DICCIONARIO.exec(
+        QStringLiteral("SELECT count(*) FROM t_attributes WHERE Id_usuario = ?"), {featureSet});
+    if (features.next())
+        contents.features = features.value(0).toInt();
+    features.finish();
+    QSqlQuery marks = DTB_DICCIONARIO.exec(
+        QStringLiteral("SELECT count(*) FROM t_distinction WHERE Id_usuario = ?"), {featureSet});
+    if (marks.next())
+        contents.marks = marks.value(0).toInt();
+    marks.finish();
+    return contents;
+}
+
+bool TDM1::deleteFeatureSet(qint32 featureSet)
+{
+    Connection::Transaction transaction(DTB_DICCIONARIO);
+    if (isStartSet(featureSet))
+        return false;
+    // Another program on the file may have stored since these tables were read.
+    for (Table *table : {&TBL_DISTINCTION, &TBL_ATTRIBUTES, &TBL_USUARIOS}) {
+        table->refreshIfChangedElsewhere();
+        table->deleteWhere(QStringLiteral("Id_usuario"), {featureSet});
+    }
+    transaction.commit();
+    return true;
+}
+
+namespace {
+
+const QString kGlyphCountsOfSet = QStringLiteral(
+    "SELECT Id_attribute, count(*) FROM t_distinction WHERE Id_usuario = ? GROUP BY Id_attribute");
+
+} // namespace
+
+QHash<qint32, int> TDM1::glyphCountsOfSet(qint32 featureSet)
+{
+    QHash<qint32, int> counts;
+    DTB_DICCIONARIO.read(kGlyphCountsOfSet, {featureSet}, [&counts](const QSqlQuery &row) {
+        counts.insert(row.value(0).toInt(), row.value(1).toInt());
+    });
+    return counts;
+}
+
+QHash<qint32, int> TDM1::readGlyphCountsOfSet(QSqlDatabase &database, const QString &file, qint32 featureSet)
+{
+    QHash<qint32, int> counts;
+    QSqlQuery rows(database);
+    rows.setForwardOnly(true);
+    if (!rows.prepare(kGlyphCountsOfSet))
+        throw engineError(rows.lastError(), file);
+    rows.addBindValue(featureSet);
+    if (!rows.exec())
+        throw engineError(rows.lastError(), file);
+    while (rows.next())
+        counts.insert(rows.value(0).toInt(), rows.value(1).toInt());
+    if (rows.lastError().isValid())
+        throw engineError(rows.lastError(), file);
+    return counts;
+}
+
+int TDM1::glyphsShowingFeature(qint32 featureSet, qint32 feature)
+{
+    QSqlQuery count = DTB_DICCIONARIO.exec(
+        QStringLiteral("SELECT count(*) FROM t_distinction WHERE Id_usuario = ? AND Id_attribute = ?"),
+        {featureSet, feature});
+    const int glyphs = count.next() ? count.value(0).toInt() : 0;
+    count.finish();
+    return glyphs;
+}
+
+std::optional<QList<FeatureRow>> TDM1::storeFeatureSetEdit(qint32 featureSet, const FeatureSetEdit &edit)
+{
+    Field &set = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Id_usuario"));
+    Field &number = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Id_attribute"));
+    Field &attribute = TBL_ATTRIBUTES.fieldByName(QStringLiteral("Attribute"));
+    for (const FeatureSetEdit::Feature &feature : edit.features)
+        requireFits(attribute, feature.text);
+
+    Connection::Transaction transaction(DTB_DICCIONARIO);
+    QSqlQuery exists =
+        DTB_DICCIONARIO.exec(QStringLiteral("SELECT 1 FROM t_usuarios WHERE Id_usuario = ?"), {featureSet});
+    const bool setStored = exists.next();
+    exists.finish();
+    if (!setStored)
+        return std::nullopt; // another program deleted it: its features would belong to no set
+    TBL_ATTRIBUTES.refreshIfChangedElsewhere();
+    TBL_DISTINCTION.refreshIfChangedElsewhere();
+    // The features as stored now, read under the write lock.
+    const QList<FeatureRow> stored = featuresOfSet(featureSet);
+    QHash<qint32, QString> storedText;
+    qint32 highest = 0;
+    for (const FeatureRow &feature : stored) {
+        storedText.insert(feature.number, feature.text);
+        highest = std::max(highest, feature.number);
+    }
+    // A number marks may still use, or the edit knows, is never given to a new feature.
+    QSqlQuery marked = DTB_DICCIONARIO.exec(
+        QStringLiteral("SELECT max(Id_attribute) FROM t_distinction WHERE Id_usuario = ?"), {featureSet});
+    if (marked.next())
+        highest = std::max(highest, marked.value(0).toInt());
+    marked.finish();
+    QSet<qint32> known(edit.removed.begin(), edit.removed.end());
+    for (const FeatureSetEdit::Feature &feature : edit.features) {
+        if (feature.number) {
+            highest = std::max(highest, *feature.number);
+            known.insert(*feature.number);
+        }
+    }
+
+    // The set as the edit leaves it: its features that are still stored and the new ones, then those
+    // another program added since.
+    QList<FeatureRow> result;
+    QSet<qint32> placed;
+    for (const FeatureSetEdit::Feature &feature : edit.features) {
+        const QString text = feature.text.isNull() ? QStringLiteral("") : feature.text;
+        if (!feature.number)
+            result.append({++highest, text});
+        else if (storedText.contains(*feature.number) && !placed.contains(*feature.number))
+            result.append({*feature.number, text});
+        else
+            continue; // removed by another program meanwhile
+        placed.insert(result.last().number);
+    }
+    for (const FeatureRow &feature : stored) {
+        if (!known.contains(feature.number) && !placed.contains(feature.number)) {
+            result.append(feature);
+            placed.insert(feature.number);
+        }
+    }
+
+    for (const qint32 removed : edit.removed) {
+        if (!placed.contains(removed))
+            TBL_DISTINCTION.deleteWhere(QStringLiteral("Id_usuario;Id_attribute"), {featureSet, removed});
+    }
+    // Stored rows keep their places when the order allows: kept features in their stored order, new ones
+    // after them. Otherwise the set's rows are written again in the new order.
+    QList<qint32> keptInStoredOrder;
+    for (const FeatureRow &feature : stored) {
+        if (placed.contains(feature.number))
+            keptInStoredOrder.append(feature.number);
+    }
+    bool inPlace = true;
+    for (qsizetype i = 0; i < result.size() && inPlace; ++i) {
+        const bool isStored = storedText.contains(result.at(i).number);
+        inPlace = i < keptInStoredOrder.size() ? isStored && result.at(i).number == keptInStoredOrder.at(i)
+                                               : !isStored;
+    }
+    const auto append = [&](const FeatureRow &feature) {
+        TBL_ATTRIBUTES.insert();
+        set.setAsInteger(featureSet);
+        number.setAsInteger(feature.number);
+        attribute.setAsString(feature.text.isNull() ? QStringLiteral("") : feature.text);
+        TBL_ATTRIBUTES.post();
+    };
+    if (inPlace) {
+        for (const FeatureRow &feature : stored) {
+            if (!placed.contains(feature.number))
+                TBL_ATTRIBUTES.deleteWhere(QStringLiteral("Id_usuario;Id_attribute"),
+                                           {featureSet, feature.number});
+        }
+        for (const FeatureRow &feature : std::as_const(result)) {
+            const auto was = storedText.constFind(feature.number);
+            if (was == storedText.constEnd())
+                append(feature);
+            else if (*was != feature.text)
+                TBL_ATTRIBUTES.updateWhere(QStringLiteral("Id_usuario;Id_attribute"),
+                                           {featureSet, feature.number}, QStringLiteral("Attribute"),
+                                           feature.text);
+        }
+    } else {
+        TBL_ATTRIBUTES.deleteWhere(QStringLiteral("Id_usuario"), {featureSet});
+        for (const FeatureRow &feature : std::as_const(result))
+            append(feature);
+    }
+    transaction.commit();
+    return result;
 }

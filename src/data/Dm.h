@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "Table.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -16,6 +17,48 @@ struct FeatureSetRow
 {
     qint32 id = 0;
     QString name;
+    bool operator==(const FeatureSetRow &) const = default;
+};
+
+// The name start-up looks its feature set up by; the set it finds can be neither renamed nor deleted.
+extern const QString DefaultFeatureSetName;
+
+// The set the lookup by name finds among sets, given in any order: the lowest identifier whose name begins
+// with name, letter case counting.
+std::optional<FeatureSetRow> lookUpFeatureSet(const QList<FeatureSetRow> &sets, const QString &name);
+
+// Why a feature set cannot take a name, with the other set that stands in the way.
+struct SetNameCheck
+{
+    enum Problem { None, Empty, TooLong, Taken, HidesAnother, Protected, Missing };
+    Problem problem = None;
+    FeatureSetRow other; // Taken: the set the lookup finds for the name; HidesAnother: the set it would hide
+};
+
+// Whether the set with identifier set, one of sets, may be renamed to name: not the set start-up looks for,
+// not empty, at most as long as the field, no other set found by the lookup for it (no other name begins
+// with it), and no name of a set with a higher identifier at its beginning (that name would find this set
+// from then on). The name it has is always accepted.
+SetNameCheck checkSetName(const QList<FeatureSetRow> &sets, qint32 set, const QString &name);
+
+// The features of a set as an edit leaves them, in their new order, each stored one by its number with its
+// text and each added one without a number; and the numbers of the stored features it removes.
+struct FeatureSetEdit
+{
+    struct Feature
+    {
+        std::optional<qint32> number;
+        QString text;
+    };
+    QList<Feature> features;
+    QList<qint32> removed;
+};
+
+// What goes with a feature set: its features and the marks of glyphs under it.
+struct FeatureSetContents
+{
+    int features = 0;
+    int marks = 0;
 };
 
 // What tells whether the dictionary changed: the rows this connection changed and other connections'
@@ -114,7 +157,7 @@ public:
     std::optional<FeatureSetRow> findFeatureSet(const QString &name);
     // Opens QueryDist on the features glyph shows under featureSet, on its first row.
     void runGlyphFeatureQuery(qint32 glyph, qint32 featureSet);
-    // The Attribute of every row of QueryDist, in ascending Id_attribute.
+    // The Attribute of every row of QueryDist, in the stored order of the set's features.
     QStringList glyphFeatureTexts();
     static QStringList glyphFeatureQueryText(qint32 glyph, qint32 featureSet);
 
@@ -138,6 +181,32 @@ public:
     // Stores texts as the features of featureSet, numbered 1, 2, 3 in their order, in one transaction: on a
     // failure none is stored. A text longer than the field is refused, not cut.
     void addFeatures(qint32 featureSet, const QStringList &texts);
+
+    // Every feature set, in ascending identifier.
+    QList<FeatureSetRow> featureSets();
+    // Whether the set is the one start-up looks for.
+    bool isStartSet(qint32 featureSet);
+    // Renames the set when checkSetName allows it, checked again in the transaction that writes it, so a
+    // set another program stored meanwhile counts; writes nothing otherwise (Missing when the set is gone).
+    SetNameCheck renameFeatureSet(qint32 featureSet, const QString &name);
+    FeatureSetContents featureSetContents(qint32 featureSet);
+    // Removes the set, its features and every mark under it in one transaction. The set start-up looks for
+    // is refused: false, and nothing is written.
+    bool deleteFeatureSet(qint32 featureSet);
+
+    // How many glyphs show each feature of the set, by number (a feature no glyph shows is absent).
+    QHash<qint32, int> glyphCountsOfSet(qint32 featureSet);
+    // The same on a connection of another thread; an error of the engine is thrown as a DatabaseError.
+    static QHash<qint32, int> readGlyphCountsOfSet(QSqlDatabase &database, const QString &file,
+                                                   qint32 featureSet);
+    int glyphsShowingFeature(qint32 featureSet, qint32 feature);
+    // Applies an edit of the set's features in one transaction, to the features as stored at that moment:
+    // removed features go with their marks; kept ones take the edit's texts and order, their numbers and
+    // marks unchanged; added ones are numbered from the highest number the set uses plus one, in the
+    // edit's order. A feature another program added since the edit began stays, after the edit's ones;
+    // one it removed stays removed. Texts longer than the field are refused before anything is written.
+    // Returns the set's features as stored; none, with nothing written, when the set is gone.
+    std::optional<QList<FeatureRow>> storeFeatureSetEdit(qint32 featureSet, const FeatureSetEdit &edit);
 
     const QString &folder() const { return m_folder; }
 

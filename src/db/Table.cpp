@@ -231,6 +231,40 @@ int Table::deleteWhere(const QString &fieldNames, const QVariantList &values)
     return removed;
 }
 
+int Table::updateWhere(const QString &fieldNames, const QVariantList &values, const QString &field,
+                       const QVariant &value)
+{
+    requireOpen();
+    checkBrowseMode();
+    const Field &target = fieldByName(field);
+    if (target.type() == FieldType::Text && target.width() > 0 && value.toString().size() > target.width())
+        fail(QStringLiteral("\"%1\" is longer than the %2 characters %3 holds")
+                 .arg(value.toString())
+                 .arg(target.width())
+                 .arg(target.name()));
+    QStringList conditions;
+    const QList<Field *> keys = keyFields(fieldNames, values.size(), QStringLiteral("updating by"));
+    QVariantList bound{value};
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Field &key = *keys.at(i);
+        if (values.at(i).isNull()) {
+            conditions.append(quoted(key.name()) + QStringLiteral(" IS NULL"));
+            continue;
+        }
+        conditions.append(quoted(key.name()) + QStringLiteral(" = ?"));
+        bound.append(values.at(i));
+    }
+    connection().aboutToWrite(m_tableName);
+    QSqlQuery query = connection().exec(
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+            .arg(quoted(m_tableName), quoted(target.name()), conditions.join(QStringLiteral(" AND "))),
+        bound);
+    const int written = query.numRowsAffected();
+    connection().forgetPictures();
+    refresh(); // the rows read hold the old values
+    return written;
+}
+
 void Table::refreshIfChangedElsewhere()
 {
     const qint64 othersCommits = connection().othersCommits();

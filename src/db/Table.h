@@ -23,6 +23,11 @@ public:
     // indexes; the cursor ends as after a walk that deleted them: on the last row, at end-of-data.
     // Returns how many rows went.
     int deleteWhere(const QString &fieldNames, const QVariantList &values);
+    // Writes value into the field of every row whose fields (names joined by ";") equal the values, found by
+    // the engine's indexes; the rows keep their places and the cursor its position. A text longer than the
+    // field is refused, not cut. Returns how many rows were written.
+    int updateWhere(const QString &fieldNames, const QVariantList &values, const QString &field,
+                    const QVariant &value);
     // Re-reads the rows when another connection has committed since the last call (always the first
     // time), and keeps what it knows otherwise. Inside a write transaction nobody can commit in between.
     void refreshIfChangedElsewhere();

@@ -15,6 +15,7 @@ private slots:
     void writeOutsideInsertFails();
     void postAppendsAndDeleteMovesOn();
     void failedPostKeepsTableUnchanged();
+    void updateWhereWritesInPlace();
 };
 
 void TestTable::writesAreCutToWidth()
@@ -90,6 +91,36 @@ void TestTable::failedPostKeepsTableUnchanged()
     QCOMPARE(table.recordCount(), 4);
     table.first(); // browsing again, not stuck in the insert
     QCOMPARE(table.fieldByName(QStringLiteral("id")).asInteger(), 1);
+}
+
+void TestTable::updateWhereWritesInPlace()
+{
+    Fixture db;
+    Table table(db.connection, QStringLiteral("TBL"), QStringLiteral("items"));
+    table.open();
+    const auto rows = [&db] {
+        QSqlQuery all = db.connection.exec(QStringLiteral(
+            "SELECT group_concat(rowid || ':' || id || ':' || name, ' ') FROM (SELECT rowid, * FROM items "
+            "ORDER BY rowid)"));
+        all.next();
+        return all.value(0).toString();
+    };
+    QVERIFY(table.locate(QStringLiteral("id"), {3}));
+    QCOMPARE(table.updateWhere(QStringLiteral("id"), {2}, QStringLiteral("name"), QStringLiteral("Ñandú")),
+             1);
+    QCOMPARE(rows(), QStringLiteral("1:1:Default2 2:2:Ñandú 3:3:default 4:4:K'in"));
+    // The cursor stays where it was; the rows read show the new value.
+    QCOMPARE(table.fieldByName(QStringLiteral("id")).asInteger(), 3);
+    table.prior();
+    QCOMPARE(table.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Ñandú"));
+    QCOMPARE(table.updateWhere(QStringLiteral("id"), {9}, QStringLiteral("name"), QStringLiteral("x")), 0);
+
+    // Too long for the field: refused whole, nothing written.
+    const QString error = errorOf([&] {
+        table.updateWhere(QStringLiteral("id"), {1}, QStringLiteral("name"), QStringLiteral("eleven-char"));
+    });
+    QVERIFY2(error.contains(QStringLiteral("eleven-char")), qPrintable(error));
+    QCOMPARE(rows(), QStringLiteral("1:1:Default2 2:2:Ñandú 3:3:default 4:4:K'in"));
 }
 
 QTEST_GUILESS_MAIN(TestTable)
