@@ -10,11 +10,12 @@ out="$root/build-fuzz"
 mkdir -p "$out/corpus" "$out/findings"
 
 flags=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined -I"$root/src/paradox" -I"$root/fuzz")
-clang++ "${flags[@]}" $(pkg-config --cflags Qt6Core pxlib) \
+       -fno-sanitize-recover=undefined -I"$root/src/paradox" -I"$root/src/data" -I"$root/src/db" -I"$root/fuzz")
+clang++ "${flags[@]}" $(pkg-config --cflags Qt6Gui pxlib) \
     "$root/fuzz/fuzz_paradox.cpp" "$root/fuzz/ParadoxInput.cpp" \
     "$root/src/paradox/ParadoxTable.cpp" "$root/src/paradox/BlobFile.cpp" "$root/src/paradox/Cp1252.cpp" \
-    $(pkg-config --libs Qt6Core pxlib) -o "$out/fuzz_paradox"
+    "$root/src/paradox/CodePage.cpp" "$root/src/data/PictureDecoder.cpp" \
+    $(pkg-config --libs Qt6Gui pxlib) -o "$out/fuzz_paradox"
 
 # New inputs go to build-fuzz/corpus; the committed seeds stay as they are.
 cd "$out/findings"

@@ -1,6 +1,7 @@
 #include "BlobFile.h"
 
 #include "ParadoxError.h"
+#include "PictureDecoder.h"
 
 #include <QDir>
 
@@ -71,9 +72,6 @@ QByteArray Reader::read(QByteArrayView field, bool graphic, int row) const
     const quint32 size = u32(descriptor + 4);
     if (size == 0)
         return {};
-    const qsizetype skip = graphic ? GraphicPrefix : 0;
-    if (size <= quint32(skip))
-        fail(row, QStringLiteral("is a picture of %1 bytes, too short for its header").arg(size));
 
     QByteArray stored;
     if (size <= quint32(leader)) {
@@ -123,7 +121,11 @@ QByteArray Reader::read(QByteArrayView field, bool graphic, int row) const
             fail(row, QStringLiteral("points to a block of type %1, which holds no value").arg(type));
         }
     }
-    return skip ? stored.mid(skip) : stored;
+    if (!graphic)
+        return stored;
+    // The header is told from a picture's first bytes as the picture decoder tells it.
+    const QByteArray picture = PictureDecoder::bitmapBytes(stored);
+    return picture.isEmpty() ? QByteArray() : picture;
 }
 
 Writer::Writer(QFile &file) : m_file(file) {}

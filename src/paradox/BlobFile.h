@@ -10,8 +10,9 @@
 // The blob file (.MB) of a Paradox table: 4 KB blocks after a header block. A blob field ends in a 10-byte
 // descriptor (offset with the slot index in its low byte, size, modification number); the bytes before it
 // (the leader) hold the start of the value, all of it when it fits. A single-blob block (type 2) holds one
-// value; a suballocated block (type 3) holds up to 64 small ones in 16-byte chunks. Graphic values carry 8
-// bytes of their own before the data, counted in the size.
+// value; a suballocated block (type 3) holds up to 64 small ones in 16-byte chunks. Graphic values mostly
+// carry a graphic header of 8 bytes before the picture, counted in the size; some programs store the picture
+// alone.
 namespace BlobFile {
 
 constexpr int BlockSize = 4096;
@@ -23,8 +24,9 @@ public:
     // Without bytes the blob file is missing; reading a value kept there is then an error.
     Reader(QString fileName, std::optional<QByteArray> bytes);
 
-    // The value of one blob field; a null array when the field is empty. Every offset and size is checked
-    // against the file: a damaged value throws a ParadoxError naming the file and the row.
+    // The value of one blob field; a null array when the field is empty. A graphic value loses its graphic
+    // header, when it has one, and keeps every other byte. Every offset and size is checked against the
+    // file: a damaged value throws a ParadoxError naming the file and the row.
     QByteArray read(QByteArrayView field, bool graphic, int row) const;
 
 private:

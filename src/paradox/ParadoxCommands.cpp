@@ -1,5 +1,6 @@
 #include "ParadoxCommands.h"
 
+#include "CodePage.h"
 #include "ParadoxExport.h"
 #include "ParadoxImport.h"
 
@@ -12,6 +13,7 @@ namespace ParadoxCommands {
 namespace {
 
 const QString exportName = QStringLiteral("export-paradox");
+const QString codePageName = QStringLiteral("code-page");
 
 class PrintingObserver : public ImportObserver
 {
@@ -86,6 +88,13 @@ QList<QCommandLineOption> options()
                            QStringLiteral("Convert the Paradox tables in DIR into DIR/diccionario.sqlite, "
                                           "with a report in DIR/import-report.txt, and exit."),
                            QStringLiteral("DIR")),
+        QCommandLineOption(
+            codePageName,
+            QStringLiteral("With --import-paradox: read the texts of the tables that record no "
+                           "code page (Paradox 3), or one the conversion does not read, in "
+                           "code page N (default %1).")
+                .arg(CodePage::AssumedByDefault),
+            QStringLiteral("N")),
         QCommandLineOption(exportName,
                            QStringLiteral("Write the dictionary of the data folder as Paradox tables into "
                                           "DIR, and exit."),
@@ -97,11 +106,34 @@ std::optional<int> run(const QCommandLineParser &parser, const QString &dataFold
 {
     const bool importing = parser.isSet(importOption());
     const bool exporting = parser.isSet(exportName);
-    if (!importing && !exporting)
-        return std::nullopt;
+    if (!importing && !exporting) {
+        if (!parser.isSet(codePageName))
+            return std::nullopt;
+        std::fprintf(stderr, "orvanel: --code-page goes with --import-paradox\n");
+        return 1;
+    }
     if (importing && exporting) {
         std::fprintf(stderr, "orvanel: --import-paradox and --export-paradox cannot be combined\n");
         return 1;
+    }
+    if (exporting && parser.isSet(codePageName)) {
+        std::fprintf(stderr, "orvanel: --code-page goes with --import-paradox; the export always writes code "
+                             "page 1252\n");
+        return 1;
+    }
+    int assumedCodePage = CodePage::AssumedByDefault;
+    if (parser.isSet(codePageName)) {
+        bool number = false;
+        assumedCodePage = parser.value(codePageName).toInt(&number);
+        if (!number) {
+            std::fprintf(stderr, "orvanel: --code-page takes the number of a code page, not \"%s\"\n",
+                         qPrintable(parser.value(codePageName)));
+            return 1;
+        }
+        if (!CodePage::isKnown(assumedCodePage)) {
+            std::fprintf(stderr, "orvanel: %s\n", qPrintable(CodePage::notKnownText(assumedCodePage)));
+            return 1;
+        }
     }
     try {
         if (importing) {
@@ -109,7 +141,7 @@ std::optional<int> run(const QCommandLineParser &parser, const QString &dataFold
             std::printf("Converting the Paradox tables in %s\n",
                         qPrintable(QDir::toNativeSeparators(QDir(folder).absolutePath())));
             PrintingObserver observer(parser.isSet(progressOption()), parser.isSet(totalOption()));
-            const ImportSummary summary = ParadoxImport::importFolder(folder, &observer);
+            const ImportSummary summary = ParadoxImport::importFolder(folder, &observer, assumedCodePage);
             if (parser.isSet(progressOption())) {
                 int read = 0;
                 int refused = 0;

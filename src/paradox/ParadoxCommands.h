@@ -7,9 +7,10 @@
 
 #include <optional>
 
-// The command-line conversions: --import-paradox DIR and --export-paradox DIR (of the dictionary in the
-// data folder). With --progress-lines the import reports its progress on standard output as lines, for a
-// parent process to follow: for each table "@open INDEX COUNT FILE", "@table INDEX COUNT ROWS FILE" and
+// The command-line conversions: --import-paradox DIR, with --code-page N for the tables that record no
+// code page, and --export-paradox DIR (of the dictionary in the data folder). With --progress-lines the
+// import reports its progress on standard output as lines, for a parent process to follow: for each table
+// "@open INDEX COUNT FILE", "@table INDEX COUNT ROWS FILE" and
 // "@rows DONE ROWS", and at the end "@summary READ REFUSED". With --progress-total as well, a line
 // "@total ROWS" (the rows all the tables announce) comes before them.
 namespace ParadoxCommands {

@@ -70,12 +70,17 @@ QString keyText(const QStringList &names, const QVariantList &values)
 }
 
 void importTable(Connection &connection, const Schema::Table &table, const QString &path,
-                 const QString &blobPath, TableImport &result, ImportObserver *observer, int index)
+                 const QString &blobPath, TableImport &result, ImportObserver *observer, int index,
+                 int assumedCodePage)
 {
     if (observer)
         observer->tableOpening(result.file, index, int(Schema::tables().size()));
-    const std::unique_ptr<TableReader> reader = TableReader::open(path, blobPath);
+    const std::unique_ptr<TableReader> reader = TableReader::open(path, blobPath, assumedCodePage);
     const QString native = QDir::toNativeSeparators(path);
+    result.versionByte = reader->versionByte();
+    result.blockSize = reader->blockSize();
+    result.recordedCodePage = reader->recordedCodePage();
+    result.codePage = reader->codePage();
 
     QList<int> source; // field of each column
     for (const FieldDef &column : table.columns) {
@@ -128,10 +133,10 @@ void importTable(Connection &connection, const Schema::Table &table, const QStri
     for (int row = 0; row < rows; ++row) {
         if (observer && observer->cancelled())
             throw ImportCancelled();
-        const QVariantList record = reader->record(row);
+        QString refusal;
+        const QVariantList record = reader->record(row, &refusal);
         ++result.read;
         QVariantList values;
-        QString refusal;
         for (int c = 0; c < table.columns.size() && refusal.isEmpty(); ++c) {
             const FieldDef &column = table.columns[c];
             // Paradox keeps no difference between an empty text and none; the dictionary stores "".
@@ -180,6 +185,23 @@ void importTable(Connection &connection, const Schema::Table &table, const QStri
     }
 }
 
+QString formatOf(const TableImport &table)
+{
+    QString codePage = QStringLiteral("code page %1").arg(table.codePage);
+    if (table.recordedCodePage == table.codePage)
+        codePage += QStringLiteral(" (recorded in the table)");
+    else if (table.recordedCodePage == 0)
+        codePage += QStringLiteral(" (assumed: the table records none)");
+    else
+        codePage +=
+            QStringLiteral(" (assumed: the table records code page %1, which the conversion does not read)")
+                .arg(table.recordedCodePage);
+    return QStringLiteral("Paradox %1, blocks of %2 KB, %3")
+        .arg(paradoxVersion(table.versionByte))
+        .arg(table.blockSize / 1024)
+        .arg(codePage);
+}
+
 } // namespace
 
 QString ImportSummary::text() const
@@ -204,6 +226,7 @@ QString ImportSummary::text() const
                         .arg(table.otherFields.join(QStringLiteral(", ")));
         for (const QString &refusal : table.refusals)
             text += QStringLiteral("    %1\n").arg(refusal);
+        text += QStringLiteral("    %1\n").arg(formatOf(table));
         read += table.read;
         stored += table.stored;
         refused += table.refused;
@@ -257,12 +280,14 @@ bool needsConversion(const QString &folder)
     return false;
 }
 
-ImportSummary importFolder(const QString &folder, ImportObserver *observer)
+ImportSummary importFolder(const QString &folder, ImportObserver *observer, int assumedCodePage)
 {
     const QDir dir(folder);
     const QString native = QDir::toNativeSeparators(dir.absolutePath());
     if (!dir.exists())
         throw ParadoxError(QStringLiteral("The folder \"%1\" does not exist").arg(native));
+    if (!CodePage::isKnown(assumedCodePage))
+        throw ParadoxError(CodePage::notKnownText(assumedCodePage));
     const QString target = dir.absoluteFilePath(Schema::DatabaseFileName);
     if (QFileInfo::exists(target))
         throw ParadoxError(QStringLiteral("\"%1\" exists already; the conversion never overwrites it")
@@ -307,7 +332,8 @@ ImportSummary importFolder(const QString &folder, ImportObserver *observer)
             const QString blobName = ParadoxTables::blobFileName(QFileInfo(paths[i]).fileName());
             const QString found = findFile(dir, blobName);
             const QString blobs = found.isEmpty() ? dir.absoluteFilePath(blobName) : found;
-            importTable(connection, tables[i], paths[i], blobs, summary.tables[i], observer, i);
+            importTable(connection, tables[i], paths[i], blobs, summary.tables[i], observer, i,
+                        assumedCodePage);
         }
         transaction.commit();
         connection.close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodePage.h"
 #include "ParadoxError.h"
 
 #include <QList>
@@ -16,6 +17,10 @@ struct TableImport
     int refused = 0;
     QStringList refusals;    // "row N: reason", one per refused row
     QStringList otherFields; // fields of the file that the dictionary has no column for
+    int versionByte = 0;
+    int blockSize = 0;        // bytes
+    int recordedCodePage = 0; // the one the header records; 0 for none
+    int codePage = 0;         // the one the texts were read in
 };
 
 struct ImportSummary
@@ -23,7 +28,8 @@ struct ImportSummary
     QString folder;
     QList<TableImport> tables;
 
-    // The text of import-report.txt: every table's counts and every refused row with its reason.
+    // The text of import-report.txt: every table's counts, every refused row with its reason, and the
+    // version, block size and code page read.
     QString text() const;
     // The files of the tables that were missing and left out.
     QStringList missingTables() const;
@@ -68,7 +74,9 @@ bool needsConversion(const QString &folder);
 
 // Converts the Paradox tables of folder into a new dictionary database there and writes the report next
 // to it. The database appears only when complete; on any error or a cancel nothing is left behind. An
-// existing database is never overwritten. A missing table file leaves that table out.
-ImportSummary importFolder(const QString &folder, ImportObserver *observer = nullptr);
+// existing database is never overwritten. A missing table file leaves that table out. Texts are read in the
+// code page each table records; assumedCodePage serves a table that records none or one not known.
+ImportSummary importFolder(const QString &folder, ImportObserver *observer = nullptr,
+                           int assumedCodePage = CodePage::AssumedByDefault);
 
 } // namespace ParadoxImport

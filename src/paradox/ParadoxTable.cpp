@@ -63,9 +63,25 @@ QString name(int type)
 
 } // namespace PxType
 
+QString paradoxVersion(int versionByte)
+{
+    if (versionByte == 3)
+        return QStringLiteral("3.0");
+    if (versionByte == 4)
+        return QStringLiteral("3.5");
+    if (versionByte >= 5 && versionByte <= 9)
+        return QStringLiteral("4");
+    if (versionByte == 10 || versionByte == 11)
+        return QStringLiteral("5");
+    if (versionByte == 12)
+        return QStringLiteral("7");
+    return QStringLiteral("of version byte %1").arg(versionByte);
+}
+
 namespace {
 
 constexpr int DataBlockHeader = 6; // next block, previous block, offset of the last record
+constexpr int CodePageAt = 0x6A;   // in the data header of Paradox 4 and later
 
 quint16 u16(const QByteArray &bytes, qsizetype at)
 {
@@ -106,6 +122,20 @@ int recordLength(int type, int size)
     }
 }
 
+// Paradox for Windows keeps a formatted memo as binary runs of formatting around its text, other programs
+// keep RTF; a value with neither is plain text.
+bool isPlainText(QByteArrayView bytes)
+{
+    if (bytes.startsWith("{\\rtf"))
+        return false;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct TableReader::Pxlib
@@ -124,10 +154,17 @@ struct TableReader::Pxlib
 };
 
 TableReader::TableReader(const QString &fileName, QByteArray table, const QString &blobName,
-                         std::optional<QByteArray> blobs)
-    : m_fileName(fileName), m_table(std::move(table)), m_blobs(blobName, std::move(blobs))
+                         std::optional<QByteArray> blobs, int assumedCodePage)
+    : m_fileName(fileName), m_table(std::move(table))
 {
+    // The table first: a password protects the blob file too, which then reads as damage.
     check(m_table);
+    m_blobs.emplace(blobName, std::move(blobs));
+    try {
+        m_decoder.emplace(CodePage::isKnown(m_recordedCodePage) ? m_recordedCodePage : assumedCodePage);
+    } catch (const ParadoxError &error) {
+        fail(QStringLiteral("cannot be read: %1").arg(error.message()));
+    }
 
     m_px = std::make_unique<Pxlib>();
     // Read only: constData keeps a mapped file mapped instead of copying it.
@@ -152,7 +189,13 @@ TableReader::TableReader(const QString &fileName, QByteArray table, const QStrin
         if (!field || static_cast<unsigned char>(field->px_ftype) != m_fields[i].type ||
             field->px_flen != m_fields[i].length)
             fail(QStringLiteral("is damaged: its list of fields is inconsistent"));
-        m_fields[i].name = Cp1252::decode(QByteArrayView(field->px_fname ? field->px_fname : ""));
+        const std::optional<QString> name =
+            m_decoder->decode(QByteArrayView(field->px_fname ? field->px_fname : ""));
+        if (!name)
+            fail(QStringLiteral("has a name of field %1 that code page %2 cannot read")
+                     .arg(i + 1)
+                     .arg(m_decoder->codePage()));
+        m_fields[i].name = *name;
         if (m_fields[i].name.isEmpty())
             fail(QStringLiteral("has a field without a name"));
     }
@@ -177,7 +220,8 @@ QByteArray contentsOf(QFile &file)
 
 } // namespace
 
-std::unique_ptr<TableReader> TableReader::open(const QString &fileName, const QString &blobFileName)
+std::unique_ptr<TableReader> TableReader::open(const QString &fileName, const QString &blobFileName,
+                                               int assumedCodePage)
 {
     auto table = std::make_unique<QFile>(fileName);
     const QByteArray tableBytes = contentsOf(*table);
@@ -188,7 +232,8 @@ std::unique_ptr<TableReader> TableReader::open(const QString &fileName, const QS
         blobBytes = contentsOf(*blobs);
     }
     auto reader = std::make_unique<TableReader>(QDir::toNativeSeparators(fileName), tableBytes,
-                                                QDir::toNativeSeparators(blobFileName), std::move(blobBytes));
+                                                QDir::toNativeSeparators(blobFileName), std::move(blobBytes),
+                                                assumedCodePage);
     reader->m_mapped.push_back(std::move(table));
     if (blobs)
         reader->m_mapped.push_back(std::move(blobs));
@@ -240,6 +285,9 @@ void TableReader::check(const QByteArray &table)
         fail(QStringLiteral("is damaged: its header of %1 bytes does not fit the file of %2 bytes")
                  .arg(headerSize)
                  .arg(table.size()));
+    m_version = version;
+    m_blockSize = blockKb * 1024;
+    m_recordedCodePage = version >= 5 ? u16(table, CodePageAt) : 0;
     int recordSize = 0;
     for (int i = 0; i < fieldCount; ++i) {
         const int type = static_cast<unsigned char>(table.at(fieldInfo + 2 * i));
@@ -254,13 +302,7 @@ void TableReader::check(const QByteArray &table)
                  .arg(recordSize)
                  .arg(m_recordSize));
 
-    const qint64 blockSize = qint64(blockKb) * 1024;
-    const qint64 needed = headerSize + fileBlocks * blockSize;
-    if (table.size() < needed)
-        fail(QStringLiteral("is truncated: its header announces %1 blocks (%2 bytes), the file has %3 bytes")
-                 .arg(fileBlocks)
-                 .arg(needed)
-                 .arg(table.size()));
+    const qint64 blockSize = m_blockSize;
     const qint64 perBlock = (blockSize - DataBlockHeader) / m_recordSize;
     qint64 counted = 0;
     QSet<int> seen;
@@ -268,12 +310,27 @@ void TableReader::check(const QByteArray &table)
         if (block > fileBlocks || seen.contains(block) || seen.size() >= fileBlocks)
             fail(QStringLiteral("is damaged: its chain of data blocks is broken at block %1").arg(block));
         seen.insert(block);
+        // Some programs end the file with the last record, short of the block's full size: what the records
+        // take is all that has to be there.
         const qint64 at = headerSize + (block - 1) * blockSize;
+        if (at + DataBlockHeader > table.size())
+            fail(QStringLiteral("is truncated: data block %1 begins at byte %2, the file has %3 bytes")
+                     .arg(block)
+                     .arg(at)
+                     .arg(table.size()));
         const auto last = qint16(u16(table, at + 4));
         if (last < -m_recordSize || (last + m_recordSize) % m_recordSize != 0 ||
             (last + m_recordSize) / m_recordSize > perBlock)
             fail(QStringLiteral("is damaged: data block %1 counts its records wrongly").arg(block));
-        counted += (last + m_recordSize) / m_recordSize;
+        const qint64 count = (last + m_recordSize) / m_recordSize;
+        const qint64 end = at + DataBlockHeader + count * m_recordSize;
+        if (end > table.size())
+            fail(QStringLiteral("is truncated: the records of data block %1 end at byte %2, the file has %3 "
+                                "bytes")
+                     .arg(block)
+                     .arg(end)
+                     .arg(table.size()));
+        counted += count;
         block = u16(table, at);
     }
     if (counted != records)
@@ -283,12 +340,37 @@ void TableReader::check(const QByteArray &table)
     m_records = int(records);
 }
 
-QVariantList TableReader::record(int index)
+QVariantList TableReader::record(int index, QString *refusal)
 {
     QByteArray raw(m_recordSize, '\0');
     m_px->error.clear();
     if (index < 0 || index >= m_records || !PX_get_record(m_px->doc, index, raw.data()))
         fail(QStringLiteral("row %1 cannot be read: %2").arg(index + 1).arg(m_px->error));
+    QString problem;
+    const auto textOf = [&](const ParadoxField &field, QByteArrayView bytes) {
+        if (field.type == PxType::FormattedMemo && !isPlainText(bytes)) {
+            if (problem.isEmpty())
+                problem =
+                    QStringLiteral("the formatted memo %1 holds formatting with its text; the conversion "
+                                   "reads plain text only")
+                        .arg(field.name);
+            return QVariant();
+        }
+        qsizetype bad = 0;
+        const std::optional<QString> text = m_decoder->decode(bytes, &bad);
+        if (!text) {
+            if (problem.isEmpty())
+                problem =
+                    QStringLiteral("the text of %1 holds the byte 0x%2, which code page %3 leaves undefined")
+                        .arg(field.name)
+                        .arg(QStringLiteral("%1")
+                                 .arg(int(static_cast<unsigned char>(bytes[bad])), 2, 16, QLatin1Char('0'))
+                                 .toUpper())
+                        .arg(m_decoder->codePage());
+            return QVariant();
+        }
+        return QVariant(*text);
+    };
     QVariantList values;
     values.reserve(m_fields.size());
     int at = 0;
@@ -298,7 +380,7 @@ QVariantList TableReader::record(int index)
         if (field.type == PxType::Alpha) {
             const qsizetype end = bytes.indexOf('\0');
             const QByteArrayView text = end < 0 ? bytes : bytes.first(end);
-            values.append(text.isEmpty() ? QVariant() : QVariant(Cp1252::decode(text)));
+            values.append(text.isEmpty() ? QVariant() : textOf(field, text));
         } else if (field.type == PxType::Short) {
             const auto stored = qFromBigEndian<quint16>(bytes.data());
             values.append(stored == 0 ? QVariant() : QVariant(qint32(qint16(stored ^ 0x8000))));
@@ -319,20 +401,24 @@ QVariantList TableReader::record(int index)
         } else if (PxType::isBlob(field.type)) {
             QByteArray value;
             try {
-                value = m_blobs.read(bytes, field.type == PxType::Graphic, index + 1);
+                value = m_blobs->read(bytes, field.type == PxType::Graphic, index + 1);
             } catch (const ParadoxError &error) {
                 throw ParadoxError(error.message() + QStringLiteral(" (table \"%1\")").arg(m_fileName));
             }
             if (value.isNull())
                 values.append(QVariant());
             else if (PxType::isText(field.type))
-                values.append(Cp1252::decode(value));
+                values.append(textOf(field, value));
             else
                 values.append(value);
         } else {
             values.append(QVariant());
         }
     }
+    if (refusal)
+        *refusal = problem;
+    else if (!problem.isEmpty())
+        fail(QStringLiteral("row %1: %2").arg(index + 1).arg(problem));
     return values;
 }
 

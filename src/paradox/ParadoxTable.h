@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlobFile.h"
+#include "CodePage.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -31,6 +32,9 @@ bool isText(int type);
 QString name(int type);
 } // namespace PxType
 
+// "3.5", "4", "7": the Paradox release a header's version byte stands for.
+QString paradoxVersion(int versionByte);
+
 struct ParadoxField
 {
     QString name;
@@ -43,25 +47,35 @@ struct ParadoxField
 class TableReader
 {
 public:
-    // Without blobs the table's blob file is missing.
+    // Without blobs the table's blob file is missing. Texts are read in the code page the header records,
+    // or in assumedCodePage when it records none or one not known.
     TableReader(const QString &fileName, QByteArray table, const QString &blobName,
-                std::optional<QByteArray> blobs);
+                std::optional<QByteArray> blobs, int assumedCodePage = CodePage::AssumedByDefault);
     ~TableReader();
     TableReader(const TableReader &) = delete;
     TableReader &operator=(const TableReader &) = delete;
 
     // Reads fileName and, when it exists, blobFileName.
-    static std::unique_ptr<TableReader> open(const QString &fileName, const QString &blobFileName);
+    static std::unique_ptr<TableReader> open(const QString &fileName, const QString &blobFileName,
+                                             int assumedCodePage = CodePage::AssumedByDefault);
     // The rows the table's header announces, read from the header alone and not checked; 0 when the file
     // has no header to read. Opening the table checks it.
     static qint64 announcedRecords(const QString &fileName);
 
     const QList<ParadoxField> &fields() const { return m_fields; }
     int recordCount() const { return m_records; }
+    int versionByte() const { return m_version; }
+    int blockSize() const { return m_blockSize; } // bytes
+    // The code page the header records: 0 for none (Paradox 3.x tables, or a 0 in the header).
+    int recordedCodePage() const { return m_recordedCodePage; }
+    // The one the texts are read in.
+    int codePage() const { return m_decoder->codePage(); }
+
     // The values of record index (0-based), one per field: qint32 for integers, double for numbers, QString
-    // for texts (code page 1252 decoded), QByteArray for other blobs; a null QVariant for an empty field.
-    // Graphic values lose the 8 bytes the blob file keeps before them.
-    QVariantList record(int index);
+    // for texts, QByteArray for other blobs; a null QVariant for an empty field. Graphic values lose their
+    // graphic header. A text the code page leaves undefined, or a formatted memo that holds formatting, has
+    // no value: refusal, when given, then says why and the field is null; without it that is a ParadoxError.
+    QVariantList record(int index, QString *refusal = nullptr);
 
 private:
     struct Pxlib;
@@ -72,10 +86,14 @@ private:
     std::vector<std::unique_ptr<QFile>> m_mapped; // first in, last out: the bytes below may live there
     QString m_fileName;
     QByteArray m_table;
-    BlobFile::Reader m_blobs;
+    std::optional<BlobFile::Reader> m_blobs; // only once the table has passed its check
     QList<ParadoxField> m_fields;
     int m_recordSize = 0;
     int m_records = 0;
+    int m_version = 0;
+    int m_blockSize = 0;
+    int m_recordedCodePage = 0;
+    std::optional<CodePage::Decoder> m_decoder;
     std::unique_ptr<Pxlib> m_px;
 };
 

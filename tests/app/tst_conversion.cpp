@@ -452,11 +452,11 @@ void TestConversion::damagedTableIsAnError()
     QTemporaryDir folder;
     exportDictionary(folder.path());
     QFile table(folder.filePath("t_refo.DB"));
-    QVERIFY(table.resize(table.size() - 100));
+    QVERIFY(table.resize(2048 + 6 + 100)); // inside its only record, of 259 bytes
     const QString error = conversionError(folder.path(), QStringLiteral(ORVANEL_PROGRAM));
     QCOMPARE(error,
-             QStringLiteral("\"%1\" is truncated: its header announces 1 blocks (18432 bytes), the file "
-                            "has 18332 bytes")
+             QStringLiteral("\"%1\" is truncated: the records of data block 1 end at byte 2313, the file "
+                            "has 2154 bytes")
                  .arg(QDir::toNativeSeparators(folder.filePath("t_refo.DB"))));
     QVERIFY(!QFile::exists(folder.filePath("diccionario.sqlite")));
     QVERIFY(!QFile::exists(folder.filePath("import-report.txt")));

@@ -105,3 +105,77 @@ void exportSmallDictionary(const QString &target)
     dictionary.disconnect();
     ParadoxExport::exportFolder(dictionary.folder(), target);
 }
+
+namespace TableBytes {
+
+namespace {
+
+int u16(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+} // namespace
+
+QByteArray withCodePage(QByteArray table, int codePage)
+{
+    qToLittleEndian<quint16>(quint16(codePage), table.data() + 0x6A);
+    return table;
+}
+
+QByteArray withVersion(const QByteArray &table, int versionByte)
+{
+    const int headerSize = u16(table, 0x02);
+    const int fields = u16(table, 0x21);
+    QByteArray header = table.left(0x58);
+    header[0x39] = char(versionByte);
+    if (versionByte >= 5)
+        header += table.mid(0x58, 0x20);
+    else
+        qToLittleEndian<quint32>(0, header.data() + 0x25); // no data header to send readers to
+    // Field types, the table name's pointer and the field names' pointers; then the table name.
+    const int tableName = 0x78 + 2 * fields + 4 + 4 * fields;
+    header += table.mid(0x78, tableName - 0x78);
+    const int nameLength = versionByte >= 12 ? 261 : 79;
+    header += table.mid(tableName, nameLength - 1) + QByteArray(1, '\0');
+    header += table.mid(tableName + 261, headerSize - tableName - 261);
+    return header.leftJustified(headerSize, '\0', true) + table.mid(headerSize);
+}
+
+QByteArray withFieldType(QByteArray table, int index, int type)
+{
+    const int fieldInfo = static_cast<unsigned char>(table.at(0x39)) >= 5 ? 0x78 : 0x58;
+    table[fieldInfo + 2 * index] = char(type);
+    return table;
+}
+
+QByteArray keyed(QByteArray table)
+{
+    table[0x04] = 0;
+    qToLittleEndian<quint16>(1, table.data() + 0x23);
+    return table;
+}
+
+LastBlock lastBlock(const QByteArray &table)
+{
+    const int recordSize = u16(table, 0x00);
+    const int headerSize = u16(table, 0x02);
+    const qint64 blockSize = qint64(static_cast<unsigned char>(table.at(0x05))) * 1024;
+    LastBlock last;
+    for (int block = u16(table, 0x0E); block != 0; block = u16(table, last.start)) {
+        last.number = block;
+        last.start = headerSize + (block - 1) * blockSize;
+        const auto offset = qint16(u16(table, last.start + 4));
+        last.endOfRecords = last.start + 6 + offset + recordSize;
+    }
+    return last;
+}
+
+} // namespace TableBytes
+
+void changeFile(const QString &path, const std::function<QByteArray(const QByteArray &)> &change)
+{
+    const QByteArray before = readAll(path);
+    QVERIFY2(!before.isEmpty(), qPrintable(path));
+    writeAll(path, change(before));
+}

@@ -30,3 +30,31 @@ QString paradoxError(const std::function<void()> &action);
 void fillSmallDictionary(TestDictionary &dictionary);
 // A Paradox folder exported from a small dictionary.
 void exportSmallDictionary(const QString &target);
+
+// The bytes of a table our writer wrote (pxlib's header of version 7), changed on purpose to stand for the
+// tables other programs write.
+namespace TableBytes {
+
+// The code page recorded in the header; 0 records none.
+QByteArray withCodePage(QByteArray table, int codePage);
+// The header of an older Paradox: below version byte 12 the table name takes 79 bytes instead of 261;
+// below 5 (Paradox 3.x) the data header, and with it the code page, is absent.
+QByteArray withVersion(const QByteArray &table, int versionByte);
+// Field index (0-based) declared of type: a binary blob becomes a graphic one that lacks the graphic header.
+QByteArray withFieldType(QByteArray table, int index, int type);
+// The file type of a keyed table, with its first field as the key.
+QByteArray keyed(QByteArray table);
+
+struct LastBlock
+{
+    int number = 0;
+    qint64 start = 0;        // of its 6-byte header
+    qint64 endOfRecords = 0; // where a file that ends with the last record ends
+};
+// The last data block of the table's chain.
+LastBlock lastBlock(const QByteArray &table);
+
+} // namespace TableBytes
+
+// Rewrites the file at path through change.
+void changeFile(const QString &path, const std::function<QByteArray(const QByteArray &)> &change);

@@ -2,6 +2,7 @@
 #include "ParadoxFixtures.h"
 #include "ParadoxImport.h"
 #include "ParadoxTable.h"
+#include "PictureDecoder.h"
 #include "TestDictionary.h"
 
 #include <QFile>
@@ -16,7 +17,17 @@ private slots:
     void blobFieldKinds();
     void memoRoundTrip_data();
     void memoRoundTrip();
+    void graphicHeader_data();
+    void graphicHeader();
 };
+
+// How a picture comes to its field.
+enum class Stored {
+    Graphic,              // a graphic field, the graphic header before the value, as Paradox writes it
+    GraphicWithoutHeader, // a graphic field that holds the value alone
+    Binary                // a binary field
+};
+Q_DECLARE_METATYPE(Stored)
 
 void TestBlobFile::blobFieldKinds()
 {
@@ -103,6 +114,67 @@ void TestBlobFile::memoRoundTrip()
     QCOMPARE(records, 1);
     QCOMPARE(record.size(), 2);
     QCOMPARE(record[1], length == 0 ? QVariant() : QVariant(QString::fromLatin1(bytes)));
+}
+
+void TestBlobFile::graphicHeader_data()
+{
+    QTest::addColumn<Stored>("stored");
+    QTest::addColumn<int>("leader");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("expected"); // the picture imported; a null array for none
+
+    const QByteArray large = bitmapOf(Qt::blue, 100, 100); // a block of its own
+    const QByteArray small = bitmapOf(Qt::red, 8, 8);      // a shared block
+    const QByteArray tiny = bitmapOf(Qt::green, 1, 1);     // fits a leader of 200 bytes with its header
+    QVERIFY(large.size() > 2048 && small.size() < 2048 - 8 && tiny.size() + 8 <= 200);
+    QByteArray wrongSize = PictureDecoder::withHeader(small);
+    wrongSize[4] = char(wrongSize[4] + 1);
+    QTest::newRow("block of its own, header") << Stored::Graphic << 0 << large << large;
+    QTest::newRow("block of its own, no header") << Stored::GraphicWithoutHeader << 0 << large << large;
+    QTest::newRow("shared block, header") << Stored::Graphic << 0 << small << small;
+    QTest::newRow("shared block, no header") << Stored::GraphicWithoutHeader << 0 << small << small;
+    QTest::newRow("leader, header") << Stored::Graphic << 190 << tiny << tiny;
+    QTest::newRow("leader, no header") << Stored::GraphicWithoutHeader << 190 << tiny << tiny;
+    QTest::newRow("a header whose size disagrees is picture data")
+        << Stored::GraphicWithoutHeader << 0 << wrongSize << wrongSize;
+    QTest::newRow("shorter than a header")
+        << Stored::GraphicWithoutHeader << 0 << QByteArray("tiny!") << QByteArray("tiny!");
+    QTest::newRow("a header and no picture")
+        << Stored::GraphicWithoutHeader << 0 << PictureDecoder::withHeader(QByteArray()) << QByteArray();
+    QTest::newRow("binary keeps a header")
+        << Stored::Binary << 0 << PictureDecoder::withHeader(large) << PictureDecoder::withHeader(large);
+    QTest::newRow("binary in the leader keeps a header")
+        << Stored::Binary << 190 << PictureDecoder::withHeader(tiny) << PictureDecoder::withHeader(tiny);
+}
+
+// A graphic value loses its graphic header only when it has one, wherever it is kept.
+void TestBlobFile::graphicHeader()
+{
+    QFETCH(Stored, stored);
+    QFETCH(int, leader);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir paradox;
+    const QString path = paradox.filePath("t_glifos.DB");
+    const int type = stored == Stored::Graphic ? PxType::Graphic : PxType::Binary;
+    TableWriter glyphs(path, {{"Id_glifo", PxType::Long, 4},
+                              {"Graph_glifo", type, BlobFile::DescriptorSize + leader},
+                              {"Kestrelund", PxType::Alpha, 20},
+                              {"Th_num", PxType::Alpha, 20}});
+    glyphs.append({1, value, QByteArray("one"), QByteArray("T1")});
+    glyphs.finish();
+    if (stored == Stored::GraphicWithoutHeader)
+        changeFile(path, [](const QByteArray &table) {
+            return TableBytes::withFieldType(table, 1, PxType::Graphic);
+        });
+    if (leader > 0) // every value of these fits the leader: the blob file is not read
+        QVERIFY(QFile::remove(paradox.filePath("t_glifos.MB")));
+
+    ParadoxImport::importFolder(paradox.path());
+    const QList<QVariantList> rows = rowsOf(paradox.filePath("diccionario.sqlite"), "t_glifos");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][3].isNull(), expected.isNull());
+    QCOMPARE(rows[0][3].toByteArray(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestBlobFile)

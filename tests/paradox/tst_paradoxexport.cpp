@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 extern "C" {
 #include <paradox.h>
@@ -27,6 +28,7 @@ private slots:
     void exportRefusals();
     void exportComposesAccents();
     void exportLeavesNoScratch();
+    void exportRecordsCodePage1252();
 };
 
 void TestParadoxExport::demoDictionaryRoundTrip()
@@ -275,5 +277,23 @@ void TestParadoxExport::exportLeavesNoScratch()
              (QStringList{"t_attributes.db", "t_distinction.db", "t_general.db", "t_glifos.DB", "t_glifos.MB",
                           "t_refo.DB", "t_traduccion.DB", "t_transcripcion.db", "t_usuarios.DB"}));
 }
+void TestParadoxExport::exportRecordsCodePage1252()
+{
+    QTemporaryDir paradox;
+    exportSmallDictionary(paradox.path());
+    for (const QString &file : QDir(paradox.path()).entryList({"*.DB", "*.db"}, QDir::Files)) {
+        const QByteArray table = readAll(paradox.filePath(file));
+        QCOMPARE(qFromLittleEndian<quint16>(table.constData() + 0x6A), quint16(1252));
+    }
+    const ImportSummary summary = ParadoxImport::importFolder(paradox.path(), nullptr, 850);
+    const QString report = QString::fromUtf8(readAll(paradox.filePath("import-report.txt")));
+    QCOMPARE(report.count(QStringLiteral(", code page 1252 (recorded in the table)\n")), 8);
+    for (const TableImport &table : summary.tables) {
+        QCOMPARE(table.recordedCodePage, 1252);
+        QCOMPARE(table.codePage, 1252);
+        QCOMPARE(paradoxVersion(table.versionByte), QStringLiteral("7"));
+    }
+}
+
 QTEST_GUILESS_MAIN(TestParadoxExport)
 #include "tst_paradoxexport.moc"

@@ -57,6 +57,28 @@ public:
     QList<int> started;
 };
 
+using Change = std::function<QByteArray(const QByteArray &)>;
+
+// t_usuarios.DB with one set per name and t_glifos.DB with one glyph per name, which its comment (a memo
+// longer than its leader) and its number hold; their headers then changed.
+void writeTextTables(const QString &folder, const QList<QByteArray> &names, const Change &change)
+{
+    TableWriter sets(folder + "/t_usuarios.DB",
+                     {{"Id_usuario", PxType::Long, 4}, {"Usuario", PxType::Alpha, 50}});
+    TableWriter glyphs(folder + "/t_glifos.DB", {{"Id_glifo", PxType::Long, 4},
+                                                 {"Graph_glifo", PxType::Graphic, 10},
+                                                 {"Kestrelund", PxType::Memo, 11},
+                                                 {"Th_num", PxType::Alpha, 100}});
+    for (int i = 0; i < names.size(); ++i) {
+        sets.append({i + 1, names[i]});
+        glyphs.append({i + 1, QVariant(), names[i] + names[i], names[i]});
+    }
+    sets.finish();
+    glyphs.finish();
+    changeFile(folder + "/t_usuarios.DB", change);
+    changeFile(folder + "/t_glifos.DB", change);
+}
+
 } // namespace
 
 class TestParadoxImport : public QObject
@@ -73,6 +95,16 @@ private slots:
     void neverOverwrites();
     void leftoverPartialDatabase();
     void failedRenameKeepsTheOldReport();
+    void codePages_data();
+    void codePages();
+    void undecodableTextsAreRefused_data();
+    void undecodableTextsAreRefused();
+    void shortLastBlock_data();
+    void shortLastBlock();
+    void passwordBeforeTheBlobFile_data();
+    void passwordBeforeTheBlobFile();
+    void formattedMemos_data();
+    void formattedMemos();
 };
 
 void TestParadoxImport::missingTableIsLeftOut()
@@ -214,8 +246,8 @@ void TestParadoxImport::damagedFiles_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
 
-    // t_refo.DB: header of 2048 bytes, then blocks of 2048 holding records of 259 bytes.
-    QTest::newRow("truncated .DB") << "t_refo.DB" << 2048 + 6 + 259 + 100 << -1 << QByteArray()
+    // t_refo.DB: header of 2048 bytes, then blocks of 2048 holding records of 259 bytes; one record.
+    QTest::newRow("truncated .DB") << "t_refo.DB" << 2048 + 6 + 100 << -1 << QByteArray()
                                    << "t_refo.DB\" is truncated";
     QTest::newRow("truncated header")
         << "t_usuarios.DB" << 60 << -1 << QByteArray() << "t_usuarios.DB\" is not a Paradox table";
@@ -358,5 +390,305 @@ void TestParadoxImport::failedRenameKeepsTheOldReport()
     QCOMPARE(readAll(paradox.filePath("diccionario.sqlite")), QByteArray("theirs"));
     QVERIFY(!QFile::exists(paradox.filePath("diccionario.sqlite.part")));
 }
+
+void TestParadoxImport::codePages_data()
+{
+    QTest::addColumn<int>("version");  // the header's version byte
+    QTest::addColumn<int>("recorded"); // the code page put in the header; -1 leaves the writer's 1252
+    QTest::addColumn<int>("assumed");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QString>("codePageRead");
+
+    const QByteArray spanish437 = "a\xa4o se\xa4"
+                                  "al \xa3nico";
+    const QString spanish = QString::fromUtf8("año señal único");
+    const QByteArray cyrillic866 = "\x8f\xe0\xa8\xa2\xa5\xe2, \xac\xa8\xe0";
+    const QString cyrillic = QString::fromUtf8("Привет, мир");
+    const QByteArray nordic850 = "\x9d"
+                                 "deg\x86rd \xc7\xe5 \xa4";
+    const QByteArray soren = "S\x9b"
+                             "ren"; // Søren in 850, S¢ren in 437
+    QTest::newRow("437") << 12 << 437 << 437 << spanish437 << spanish << "7"
+                         << "code page 437 (recorded in the table)";
+    QTest::newRow("850") << 12 << 850 << 437 << nordic850 << QString::fromUtf8("Ødegård ÃÕ ñ") << "7"
+                         << "code page 850 (recorded in the table)";
+    QTest::newRow("866") << 12 << 866 << 437 << cyrillic866 << cyrillic << "7"
+                         << "code page 866 (recorded in the table)";
+    QTest::newRow("1251") << 12 << 1251 << 437 << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2")
+                          << QString::fromUtf8("Привет") << "7"
+                          << "code page 1251 (recorded in the table)";
+    QTest::newRow("1252, as the export writes")
+        << 12 << -1 << 437 << QByteArray("Caf\xe9 \x80 \x81") << QString::fromUtf8("Café € \u0081") << "7"
+        << "code page 1252 (recorded in the table)";
+    QTest::newRow("Paradox 5 in 850") << 11 << 850 << 437 << soren << QString::fromUtf8("Søren") << "5"
+                                      << "code page 850 (recorded in the table)";
+    QTest::newRow("Paradox 3.5 records none") << 4 << -1 << 437 << spanish437 << spanish << "3.5"
+                                              << "code page 437 (assumed: the table records none)";
+    QTest::newRow("Paradox 3.0 records none, 866 asked") << 3 << -1 << 866 << cyrillic866 << cyrillic << "3.0"
+                                                         << "code page 866 (assumed: the table records none)";
+    QTest::newRow("Paradox 4 records 0") << 9 << 0 << 437 << soren << QString::fromUtf8("S¢ren") << "4"
+                                         << "code page 437 (assumed: the table records none)";
+    QTest::newRow("unknown code page")
+        << 12 << 867 << 437 << spanish437 << spanish << "7"
+        << "code page 437 (assumed: the table records code page 867, which the conversion does not read)";
+    QTest::newRow("unknown code page, 850 asked")
+        << 12 << 932 << 850 << soren << QString::fromUtf8("Søren") << "7"
+        << "code page 850 (assumed: the table records code page 932, which the conversion does not read)";
+    QTest::newRow("the recorded one before the one asked")
+        << 12 << 866 << 850 << cyrillic866 << cyrillic << "7"
+        << "code page 866 (recorded in the table)";
+}
+
+void TestParadoxImport::codePages()
+{
+    QFETCH(int, version);
+    QFETCH(int, recorded);
+    QFETCH(int, assumed);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, release);
+    QFETCH(QString, codePageRead);
+    QTemporaryDir paradox;
+    writeTextTables(paradox.path(), {bytes}, [&](const QByteArray &table) {
+        const QByteArray recording = recorded >= 0 ? TableBytes::withCodePage(table, recorded) : table;
+        return version == 12 ? recording : TableBytes::withVersion(recording, version);
+    });
+    const ImportSummary summary = ParadoxImport::importFolder(paradox.path(), nullptr, assumed);
+    const QString database = paradox.filePath("diccionario.sqlite");
+    QCOMPARE(rowsOf(database, "t_usuarios"), (QList<QVariantList>{{1, text}}));
+    const QList<QVariantList> glyphs = rowsOf(database, "t_glifos");
+    QCOMPARE(glyphs.size(), 1);
+    QCOMPARE(glyphs[0].mid(0, 3), (QVariantList{1, text + text, text}));
+    QVERIFY(glyphs[0][3].isNull());
+    const QString report = QString::fromUtf8(readAll(paradox.filePath("import-report.txt")));
+    for (const QString file : {"t_glifos.DB", "t_usuarios.DB"}) {
+        const int blockKb = readAll(paradox.filePath(file)).at(0x05);
+        const QString part =
+            QStringLiteral("%1: 1 rows read, 1 stored, 0 refused\n    Paradox %2, blocks of %3 KB, %4\n")
+                .arg(file, release)
+                .arg(blockKb)
+                .arg(codePageRead);
+        QVERIFY2(report.contains(part), qPrintable(report + "\nlacks:\n" + part));
+    }
+    QCOMPARE(summary.tables[6].versionByte, version);
+    QCOMPARE(summary.tables[6].recordedCodePage, version < 5 ? 0 : recorded < 0 ? 1252 : recorded);
+}
+
+void TestParadoxImport::undecodableTextsAreRefused_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("table"); // that holds the bytes in its second row
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a text in 1253") << 1253 << "t_usuarios.DB" << QByteArray("Ath\xd2na")
+                                    << "row 2: the text of Usuario holds the byte 0xD2, which code page 1253 "
+                                       "leaves undefined";
+    QTest::newRow("a text in 857") << 857 << "t_usuarios.DB" << QByteArray("\xd5")
+                                   << "row 2: the text of Usuario holds the byte 0xD5, which code page 857 "
+                                      "leaves undefined";
+    QTest::newRow("a memo in the blob file")
+        << 1251 << "t_glifos.DB" << QByteArray(30, 'a') + "\x98"
+        << "row 2: the text of Kestrelund holds the byte 0x98, which code "
+           "page 1251 leaves undefined";
+    QTest::newRow("a memo in its leader")
+        << 1250 << "t_glifos.DB" << QByteArray("\x81")
+        << "row 2: the text of Kestrelund holds the byte 0x81, which code page "
+           "1250 leaves undefined";
+}
+
+void TestParadoxImport::undecodableTextsAreRefused()
+{
+    QFETCH(int, codePage);
+    QFETCH(QString, table);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    QTemporaryDir paradox;
+    writeTextTables(paradox.path(), {"one", "two", "three"},
+                    [&](const QByteArray &bytes) { return TableBytes::withCodePage(bytes, codePage); });
+    // The second row of one table holds the bytes; t_glifos.DB keeps them in its comment alone.
+    const QString path = paradox.filePath(table);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::remove(QString(path).replace(".DB", ".MB")) || table == "t_usuarios.DB");
+    if (table == "t_usuarios.DB") {
+        TableWriter sets(path, {{"Id_usuario", PxType::Long, 4}, {"Usuario", PxType::Alpha, 50}});
+        sets.append({1, QByteArray("one")});
+        sets.append({2, bytes});
+        sets.append({3, QByteArray("three")});
+        sets.finish();
+    } else {
+        TableWriter glyphs(path, {{"Id_glifo", PxType::Long, 4},
+                                  {"Graph_glifo", PxType::Graphic, 10},
+                                  {"Kestrelund", PxType::Memo, 11},
+                                  {"Th_num", PxType::Alpha, 100}});
+        glyphs.append({1, QVariant(), QByteArray("oneone"), QByteArray("one")});
+        glyphs.append({2, QVariant(), bytes, QByteArray("two")});
+        glyphs.append({3, QVariant(), QByteArray("threethree"), QByteArray("three")});
+        glyphs.finish();
+    }
+    changeFile(path, [&](const QByteArray &bytes) { return TableBytes::withCodePage(bytes, codePage); });
+
+    const ImportSummary summary = ParadoxImport::importFolder(paradox.path());
+    const TableImport &refusing = summary.tables[table == "t_usuarios.DB" ? 6 : 0];
+    QCOMPARE(refusing.refusals, QStringList{refusal});
+    QCOMPARE(refusing.stored, 2);
+    const QString database = paradox.filePath("diccionario.sqlite");
+    const QString name = table == "t_usuarios.DB" ? "t_usuarios" : "t_glifos";
+    const QList<QVariantList> rows = rowsOf(database, name);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0][0], QVariant(1));
+    QCOMPARE(rows[1][0], QVariant(3));
+    QCOMPARE(rows[1][1].toString().left(5), QStringLiteral("three"));
+    const QString other = table == "t_usuarios.DB" ? "t_glifos" : "t_usuarios";
+    QCOMPARE(rowsOf(database, other).size(), 3);
+    const QString report = QString::fromUtf8(readAll(paradox.filePath("import-report.txt")));
+    QVERIFY2(report.contains(table + ": 3 rows read, 2 stored, 1 refused\n    " + refusal + "\n"),
+             qPrintable(report));
+}
+
+enum class Cut { AfterTheLastRecord, InsideTheLastRecord, InsideTheBlockHeader };
+Q_DECLARE_METATYPE(Cut)
+
+void TestParadoxImport::shortLastBlock_data()
+{
+    QTest::addColumn<Cut>("cut");
+    QTest::addColumn<bool>("keyed");
+    QTest::newRow("after the last record") << Cut::AfterTheLastRecord << false;
+    QTest::newRow("after the last record, keyed") << Cut::AfterTheLastRecord << true;
+    QTest::newRow("inside the last record") << Cut::InsideTheLastRecord << false;
+    QTest::newRow("inside the last record, keyed") << Cut::InsideTheLastRecord << true;
+    QTest::newRow("inside the block's header") << Cut::InsideTheBlockHeader << false;
+}
+
+// Some programs end a table with its last record, short of the size of its last block.
+void TestParadoxImport::shortLastBlock()
+{
+    QFETCH(Cut, cut);
+    QFETCH(bool, keyed);
+    QTemporaryDir paradox;
+    const QString path = paradox.filePath("t_traduccion.DB");
+    TableWriter translations(path, {{"Id_glifo", PxType::Long, 4},
+                                    {"Des_traduccion", PxType::Alpha, 255},
+                                    {"Num_traduccion", PxType::Long, 4}});
+    QList<QVariantList> expected;
+    for (int i = 1; i <= 80; ++i) {
+        translations.append({i, QByteArray("translation ") + QByteArray::number(i), 100 + i});
+        expected.append({i, QStringLiteral("translation %1").arg(i), 100 + i});
+    }
+    translations.finish();
+    QByteArray table = readAll(path);
+    if (keyed)
+        table = TableBytes::keyed(table);
+    const TableBytes::LastBlock last = TableBytes::lastBlock(table);
+    QVERIFY(last.number > 1); // the chain has blocks before it
+    const qint64 length = cut == Cut::AfterTheLastRecord    ? last.endOfRecords
+                          : cut == Cut::InsideTheLastRecord ? last.endOfRecords - 1
+                                                            : last.start + 3;
+    QVERIFY(length < table.size());
+    writeAll(path, table.left(length));
+
+    const QString native = QDir::toNativeSeparators(path);
+    const QString error = paradoxError([&] { ParadoxImport::importFolder(paradox.path()); });
+    if (cut == Cut::AfterTheLastRecord) {
+        QCOMPARE(error, QString());
+        QCOMPARE(rowsOf(paradox.filePath("diccionario.sqlite"), "t_traduccion"), expected);
+    } else if (cut == Cut::InsideTheLastRecord) {
+        QCOMPARE(error,
+                 QStringLiteral("\"%1\" is truncated: the records of data block %2 end at byte %3, the "
+                                "file has %4 bytes")
+                     .arg(native)
+                     .arg(last.number)
+                     .arg(last.endOfRecords)
+                     .arg(length));
+    } else {
+        QCOMPARE(error,
+                 QStringLiteral("\"%1\" is truncated: data block %2 begins at byte %3, the file has %4 "
+                                "bytes")
+                     .arg(native)
+                     .arg(last.number)
+                     .arg(last.start)
+                     .arg(length));
+    }
+    if (!error.isEmpty())
+        QVERIFY(!QFile::exists(paradox.filePath("diccionario.sqlite")));
+}
+
+void TestParadoxImport::passwordBeforeTheBlobFile_data()
+{
+    QTest::addColumn<int>("at"); // of the encryption flag
+    QTest::newRow("flag of the main header") << 0x25;
+    QTest::newRow("flag of the data header") << 0x5C;
+}
+
+// The blob file of a table protected by a password is scrambled too; the password is what to report.
+void TestParadoxImport::passwordBeforeTheBlobFile()
+{
+    QFETCH(int, at);
+    QTemporaryDir paradox;
+    exportSmallDictionary(paradox.path());
+    changeFile(paradox.filePath("t_glifos.DB"), [&](QByteArray table) {
+        table.replace(at, 4, QByteArray("\x5a\x17\xc3\x08", 4));
+        return table;
+    });
+    changeFile(paradox.filePath("t_glifos.MB"), [](QByteArray blobs) {
+        for (int i = 0; i < 64; ++i)
+            blobs[i] = char(blobs[i] ^ 0xA5);
+        return blobs;
+    });
+    const QMap<QString, QByteArray> before = folderState(paradox.path());
+    const QString error = paradoxError([&] { ParadoxImport::importFolder(paradox.path()); });
+    QCOMPARE(error,
+             QStringLiteral("\"%1\" is protected by a password; remove the password with Paradox first")
+                 .arg(QDir::toNativeSeparators(QDir(paradox.path()).absoluteFilePath("t_glifos.DB"))));
+    QCOMPARE(folderState(paradox.path()), before);
+}
+
+void TestParadoxImport::formattedMemos_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVariant>("stored"); // the comment stored; none when the row is refused
+    QByteArray formatted("\x07\x00\x00\x00\x05\x00\x00\x00", 8);
+    formatted += QByteArray(36, '\0') + "hello" + QByteArray("\x00\x00\xa0\x03\x00\x00\x03\x80", 8);
+    QTest::newRow("plain text in the leader")
+        << QByteArray("short \xe9") << QVariant(QString::fromUtf8("short é"));
+    QTest::newRow("plain text with line breaks and tabs")
+        << QByteArray("line one\r\nline two\tand more, longer than the leader")
+        << QVariant(QStringLiteral("line one\r\nline two\tand more, longer than the leader"));
+    QTest::newRow("binary formatting runs") << formatted << QVariant();
+    QTest::newRow("binary formatting runs, in the leader")
+        << QByteArray("\x07\x00\x00\x00hi", 6) << QVariant();
+    QTest::newRow("RTF") << QByteArray("{\\rtf1\\ansi\\deff0 {\\b hello}}") << QVariant();
+}
+
+// The comment of a glyph as a formatted memo: its text when it is plain, the row refused when it holds
+// formatting, never the formatting as text.
+void TestParadoxImport::formattedMemos()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVariant, stored);
+    QTemporaryDir paradox;
+    TableWriter glyphs(paradox.filePath("t_glifos.DB"), {{"Id_glifo", PxType::Long, 4},
+                                                         {"Graph_glifo", PxType::Graphic, 10},
+                                                         {"Kestrelund", PxType::FormattedMemo, 40},
+                                                         {"Th_num", PxType::Alpha, 100}});
+    glyphs.append({1, QVariant(), bytes, QByteArray("T1")});
+    glyphs.append({2, QVariant(), QByteArray("plain"), QByteArray("T2")});
+    glyphs.finish();
+    const ImportSummary summary = ParadoxImport::importFolder(paradox.path());
+    const QList<QVariantList> rows = rowsOf(paradox.filePath("diccionario.sqlite"), "t_glifos");
+    QCOMPARE(rows.last().mid(0, 3), (QVariantList{2, "plain", "T2"}));
+    if (stored.isValid()) {
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.first().mid(0, 3), (QVariantList{1, stored, "T1"}));
+        QVERIFY(summary.tables[0].refusals.isEmpty());
+    } else {
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(summary.tables[0].refusals,
+                 QStringList{"row 1: the formatted memo Kestrelund holds formatting with its text; the "
+                             "conversion reads plain text only"});
+    }
+}
+
 QTEST_GUILESS_MAIN(TestParadoxImport)
 #include "tst_paradoximport.moc"
