@@ -2,6 +2,9 @@
 // the program's actions beside the same work done with the SQLite API or a plain loop.
 //   bench_size make FOLDER GLYPHS PICTURE_BYTES DISTINCTIONS_PER_GLYPH
 //   bench_size actions FOLDER
+//   bench_size longcomment FROM_FOLDER FOLDER CHARACTERS
+// "longcomment" copies the dictionary of FROM_FOLDER into FOLDER with the second glyph of the list
+// commented at that length (in t_glifos and t_general), as another program could have stored it.
 // "actions" prints one line per figure: name, the program's milliseconds, the baseline's milliseconds.
 #include "SyntheticDictionary.h"
 
@@ -9,7 +12,9 @@
 #include "GlyphList.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -293,6 +298,36 @@ void storeFigure(TDM1 &dm)
     report("store", program.at(program.size() / 2), baseline.at(baseline.size() / 2));
 }
 
+void makeLongComment(const QString &from, const QString &folder, int characters)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("diccionario.sqlite"));
+    QDir().mkpath(folder);
+    QFile::remove(file);
+    if (!QFile::copy(QDir(from).filePath(QStringLiteral("diccionario.sqlite")), file)) {
+        std::fprintf(stderr, "bench_size: cannot copy the dictionary of %s\n", qPrintable(from));
+        std::exit(1);
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "bench_size: cannot open %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    // The second glyph of the list in Thompson order: shown at start, and moves onto and off it are ordinary.
+    const QByteArray sql =
+        QStringLiteral("UPDATE t_glifos SET Kestrelund = substr(replace(hex(zeroblob(%1)), '00', "
+                       "'ab '), 1, %2) WHERE Id_glifo = (SELECT Id_glifo FROM t_glifos ORDER BY "
+                       "Th_num LIMIT 1 OFFSET 1); "
+                       "UPDATE t_general SET Kestrelund = (SELECT Kestrelund FROM t_glifos WHERE "
+                       "length(Kestrelund) = %2) WHERE Id_glifo = (SELECT Id_glifo FROM t_glifos "
+                       "WHERE length(Kestrelund) = %2)")
+            .arg(characters / 3 + 1)
+            .arg(characters)
+            .toUtf8();
+    exec(db, sql.constData());
+    sqlite3_close(db);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -318,7 +353,12 @@ int main(int argc, char *argv[])
         storeFigure(dm);
         return 0;
     }
+    if (args.size() == 5 && args.at(1) == QLatin1String("longcomment")) {
+        makeLongComment(args.at(2), args.at(3), args.at(4).toInt());
+        return 0;
+    }
     std::fprintf(stderr, "usage: bench_size make FOLDER GLYPHS PICTURE_BYTES DISTINCTIONS_PER_GLYPH\n"
-                         "       bench_size actions FOLDER\n");
+                         "       bench_size actions FOLDER\n"
+                         "       bench_size longcomment FROM_FOLDER FOLDER CHARACTERS\n");
     return 2;
 }

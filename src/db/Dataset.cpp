@@ -374,6 +374,16 @@ void Dataset::detach(DataSource *source)
     m_sources.removeAll(source);
 }
 
+std::pair<QString, qint64> Dataset::activeRowPlace()
+{
+    const QString table = tableOfRows();
+    if (!table.isEmpty() && m_state == State::Browse) {
+        if (const Row *row = activeRow())
+            return {table, row->rowid};
+    }
+    return {m_name, recNo()};
+}
+
 Dataset::Row *Dataset::activeRow()
 {
     if (m_calcRow >= 0)

@@ -176,6 +176,11 @@ private:
 
     // The active row's values, for Field.
     QVariant activeValue(int field);
+    // Where the active row comes from, for an error that names it: the table and the row's rowid, or the
+    // dataset and the record number when the rows are no table's own.
+    std::pair<QString, qint64> activeRowPlace();
+    // The table whose stored rows the dataset's rows are; none for a query.
+    virtual QString tableOfRows() const { return {}; }
     QByteArray activePicture(int field);
     void setActiveValue(int field, const QVariant &value);
 

@@ -56,6 +56,32 @@ QString GlyphDescription::withoutNumber(const QString &reference, const QString 
     return reference + QStringLiteral(" (KD)") + commentary;
 }
 
+QString descriptionForTheBox(const QString &text, int longestAsIs, int pieceLength)
+{
+    if (text.size() <= longestAsIs || pieceLength < 2)
+        return text;
+    QString broken;
+    broken.reserve(text.size() + text.size() / pieceLength + 1);
+    qsizetype start = 0;
+    while (text.size() - start > pieceLength) {
+        qsizetype end = start + pieceLength; // the piece is text[start, end)
+        // After the last blank of the piece's last quarter, where there is one.
+        for (qsizetype i = end - 1; i >= start + pieceLength * 3 / 4; --i) {
+            if (text.at(i) == QLatin1Char(' ')) {
+                end = i + 1;
+                break;
+            }
+        }
+        if (text.at(end - 1).isHighSurrogate())
+            --end; // never half a character
+        broken += QStringView(text).mid(start, end - start);
+        broken += QLatin1Char('\n');
+        start = end;
+    }
+    broken += QStringView(text).mid(start);
+    return broken;
+}
+
 TFR_INFORMATION::TFR_INFORMATION(QWidget *parent) : FormDialog(parent)
 {
     DBImage1->setDecoder([](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
@@ -124,8 +150,8 @@ void TFR_INFORMATION::describeOwnRows(qint32 glyph, GlyphOrder order)
             picture = row.value(2).toByteArray();
         });
     m_picture->setPicture(picture, [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
-    RichEdit1->setPlainText(thNum.isEmpty() ? GlyphDescription::withoutNumber(firstReference, commentary)
-                                            : description.text());
+    RichEdit1->setPlainText(descriptionForTheBox(
+        thNum.isEmpty() ? GlyphDescription::withoutNumber(firstReference, commentary) : description.text()));
 }
 
 void TFR_INFORMATION::FormShow()
@@ -140,7 +166,7 @@ void TFR_INFORMATION::FormShow()
     Query &list = DM1->QueryDM;
     const QString thNum = list.fieldByName(QStringLiteral("Th_num")).asString();
     const qint32 glyph = list.fieldByName(QStringLiteral("Id_glifo")).asInteger();
-    RichEdit1->setPlainText(DescribeGlyph(thNum, glyph));
+    RichEdit1->setPlainText(descriptionForTheBox(DescribeGlyph(thNum, glyph)));
 }
 
 QString TFR_INFORMATION::DescribeGlyph(const QString &thNum, qint32 glyph)

@@ -4,6 +4,7 @@
 #include "DataLink.h"
 #include "Dataset.h"
 #include "Guard.h"
+#include "ShownText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -196,7 +197,7 @@ void DBCtrlGrid::fillPanels()
         if (dataset && row < rows) {
             try {
                 bytes = dataset->pictureAt(row, pictureField);
-                text = FieldValue::toText(dataset->valueAt(row, textField));
+                text = ShownText::ofField(*dataset, row, textField);
             } catch (...) {
                 bytes.clear(); // the panel shows nothing of a row it cannot read
                 text.clear();
