@@ -15,7 +15,8 @@
 struct FileCheck::Shared
 {
     std::mutex mutex;
-    QString finding; // the check's first line: "ok" for a sound file
+    QString finding; // the check's first line, "ok" for a sound file; or the engine's error
+    int code = 0;    // the engine's code when the check could not run to its end
 };
 
 FileCheck::FileCheck(Connection &connection, QObject *parent)
@@ -51,17 +52,21 @@ void FileCheck::start()
     m_finding.clear();
     if (!m_read) {
         const QString file = m_connection.databaseFile();
-        m_read = std::make_unique<BackgroundRead>(file, [file, shared = m_shared](QSqlDatabase &db) {
-            // The first fault is enough to know that the file is damaged.
+        m_read = std::make_unique<BackgroundRead>(file, [shared = m_shared](QSqlDatabase &db) {
+            // The first fault is enough to know that the file is damaged. An error of the engine is kept
+            // as a finding: the file is marked on the GUI thread, where it is known who told it first.
             QSqlQuery check(db);
             check.setForwardOnly(true);
-            if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")))
-                throw engineError(check.lastError(), file);
-            const bool any = check.next();
-            if (!any && check.lastError().isValid())
-                throw engineError(check.lastError(), file);
+            const bool ran = check.exec(QStringLiteral("PRAGMA quick_check(1)"));
+            const bool any = ran && check.next();
             const std::lock_guard lock(shared->mutex);
-            shared->finding = any ? check.value(0).toString() : QStringLiteral("ok");
+            if (!any && check.lastError().isValid()) {
+                shared->finding = engineText(check.lastError());
+                shared->code = check.lastError().nativeErrorCode().toInt();
+            } else {
+                shared->finding = any ? check.value(0).toString() : QStringLiteral("ok");
+                shared->code = 0;
+            }
         });
         connect(m_read.get(), &BackgroundRead::finished, this,
                 [this](BackgroundRead::Outcome outcome) { arrived(int(outcome)); });
@@ -82,19 +87,21 @@ void FileCheck::arrived(int outcome)
         });
         return;
     case BackgroundRead::Outcome::Failed:
-        // Damage so deep that the check itself could not go on marked the file on the way.
-        if (DamagedFiles::contains(m_connection.databaseFile()))
-            end(Result::Damaged, m_read->errorText());
-        else
-            end(Result::Failed, m_read->errorText());
+        end(Result::Failed, m_read->errorText()); // it could not even open the file
         return;
     case BackgroundRead::Outcome::Done: {
         QString finding;
+        int code = 0;
         {
             const std::lock_guard lock(m_shared->mutex);
             finding = m_shared->finding;
+            code = m_shared->code;
         }
-        if (finding == QLatin1String("ok")) {
+        if (code != 0 && !DamagedFiles::isDamage(code)) {
+            end(Result::Failed, finding); // locked by another program, say: nothing is known
+            return;
+        }
+        if (code == 0 && finding == QLatin1String("ok")) {
             end(Result::Sound);
             return;
         }
@@ -111,7 +118,7 @@ void FileCheck::end(Result result, const QString &finding)
 {
     m_result = result;
     m_finding = finding;
-    if (result == Result::Damaged)
+    if (result == Result::Damaged && DamagedFiles::firstToTell(m_connection.databaseFile()))
         emit damageFound(finding);
     emit finished(result);
 }

@@ -10,8 +10,8 @@ class Connection;
 
 // The engine's quick check of a connection's file for damage (every page read once), in the background with
 // a connection of its own, once per opening of the file. Damage found marks the file (DamagedFiles) and is
-// told once. Our own writes interrupt the check, which starts again afterwards; the connection's closing
-// ends it.
+// told unless it was told already, where a read met it. Our own writes interrupt the check, which starts
+// again afterwards; the connection's closing ends it.
 class FileCheck : public QObject
 {
     Q_OBJECT
@@ -31,6 +31,7 @@ public:
     const QString &finding() const { return m_finding; }
 
 signals:
+    // The check found damage nobody has told of yet.
     void damageFound(const QString &finding);
     // The check has ended with a result.
     void finished(FileCheck::Result result);

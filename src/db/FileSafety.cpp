@@ -46,6 +46,7 @@ struct Registry
     QSet<QString> files;
     QList<Watcher> watchers;
     QSet<QString> ownTriggers;
+    QSet<QString> told;
 };
 
 Registry &registry()
@@ -77,7 +78,8 @@ void openDefensively(const QSqlDatabase &db, const QString &file)
                      setSwitch(handle, SQLITE_DBCONFIG_DEFENSIVE, 1);
     if (!set)
         throw DatabaseError(
-            QStringLiteral("Cannot open \"%1\" safely: the SQLite engine does not turn off triggers and views")
+            QStringLiteral(
+                "Cannot open \"%1\" safely: the SQLite engine does not turn off triggers and views")
                 .arg(file),
             SQLITE_ERROR, file);
     QSqlQuery trust(db);
@@ -118,6 +120,17 @@ bool contains(const QString &file)
     Registry &r = registry();
     const std::lock_guard lock(r.mutex);
     return r.files.contains(path);
+}
+
+bool firstToTell(const QString &file)
+{
+    const QString path = absolute(file);
+    Registry &r = registry();
+    const std::lock_guard lock(r.mutex);
+    if (r.told.contains(path))
+        return false;
+    r.told.insert(path);
+    return true;
 }
 
 void watch(QObject *context, std::function<void(const QString &file)> told)

@@ -29,6 +29,9 @@ bool isDamage(int nativeCode);
 // Marks the file; true when it was not marked before.
 bool mark(const QString &file);
 bool contains(const QString &file);
+// For whoever tells the user: true the first time only, so that damage found on several ways is told once
+// unless an action it made fail is told.
+bool firstToTell(const QString &file);
 // From now on and for as long as context lives, told is called on context's thread, from its event loop,
 // for every file marked for the first time.
 void watch(QObject *context, std::function<void(const QString &file)> told);

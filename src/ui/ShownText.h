@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QStyledItemDelegate>
 #include <QString>
+#include <QStyledItemDelegate>
 
 class Dataset;
 

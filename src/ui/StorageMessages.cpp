@@ -41,6 +41,8 @@ QString errorBoxText(const DatabaseError &error, Language language)
     const Message *message = error.nativeCode() != 0 ? storageMessage(error.nativeCode()) : nullptr;
     if (!message)
         return error.message();
+    if (DamagedFiles::isDamage(error.nativeCode()))
+        DamagedFiles::firstToTell(error.databaseFile()); // the check has nothing to add then
     return message->text(language).arg(QDir::toNativeSeparators(error.databaseFile())) +
            QStringLiteral("\n\n") + error.message();
 }
