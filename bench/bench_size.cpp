@@ -4,17 +4,20 @@
 //   bench_size actions FOLDER
 //   bench_size longcomment FROM_FOLDER FOLDER CHARACTERS
 // "longcomment" copies the dictionary of FROM_FOLDER into FOLDER with the second glyph of the list
-// commented at that length (in t_glifos and t_general), as another program could have stored it.
+// commented at that length (in t_glifos and t_general) and the third drawn as large as a picture may be, as
+// another program could have stored them.
 // "actions" prints one line per figure: name, the program's milliseconds, the baseline's milliseconds.
 #include "SyntheticDictionary.h"
 
 #include "Dm.h"
 #include "GlyphList.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -325,6 +328,24 @@ void makeLongComment(const QString &from, const QString &folder, int characters)
             .arg(characters)
             .toUtf8();
     exec(db, sql.constData());
+    // The third glyph of the list: a picture as large as the decoder allows (4096 by 4096 pixels).
+    QImage large(4096, 4096, QImage::Format_RGB888);
+    large.fill(Qt::darkGreen);
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    large.save(&buffer, "BMP");
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE t_glifos SET Graph_glifo = ? WHERE Id_glifo = (SELECT Id_glifo FROM t_glifos "
+                       "ORDER BY Th_num LIMIT 1 OFFSET 2)",
+                       -1, &update, nullptr);
+    sqlite3_bind_blob64(update, 1, bitmap.constData(), sqlite3_uint64(bitmap.size()), SQLITE_STATIC);
+    if (sqlite3_step(update) != SQLITE_DONE) {
+        std::fprintf(stderr, "bench_size: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    sqlite3_finalize(update);
     sqlite3_close(db);
 }
 

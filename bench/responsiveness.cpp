@@ -332,8 +332,8 @@ void pick(RadioGroup *group, int item)
 }
 
 // A dictionary from elsewhere may hold a comment far longer than its field: moves onto and off that glyph,
-// and its detail window, opened with Enter and closed again. Nothing is measured for a dictionary whose
-// comments all fit.
+// onto the glyph after it (bench_size longcomment draws it as large as a picture may be), and the detail
+// window, opened with Enter and closed again. Nothing is measured for a dictionary whose comments all fit.
 void longComment(TFR_principal &w)
 {
     QSqlQuery longest = DM1->DTB_DICCIONARIO.exec(
@@ -350,8 +350,12 @@ void longComment(TFR_principal &w)
         QTest::keyClicks(w.ED_QS, number);
     });
     w.DBGrid1->setFocus();
-    measure("off the glyph with the long comment (Down)", [&] { keys(w.DBGrid1, Qt::Key_Down, 1); });
-    measure("onto the glyph with the long comment (Up)", [&] { keys(w.DBGrid1, Qt::Key_Up, 1); });
+    measure("off the glyph with the long comment (Up)", [&] { keys(w.DBGrid1, Qt::Key_Up, 1); });
+    measure("onto the glyph with the long comment (Down)", [&] { keys(w.DBGrid1, Qt::Key_Down, 1); });
+    measure(
+        "onto the glyph after it, its picture 4096 by 4096 (Down)", [&] { keys(w.DBGrid1, Qt::Key_Down, 1); },
+        1000);
+    keys(w.DBGrid1, Qt::Key_Up, 1);
     Script script({
         {[] { return true; },
          [] {

@@ -194,8 +194,9 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
     }
     m_foreign = Schema::foreignObjects(DTB_DICCIONARIO);
     // A dictionary made by another tool may lack the indexes the lookups rely on; they change no data. One
-    // that cannot be written now (read-only, or another program writing it) is used as it is.
-    if (QFileInfo(file).isWritable() && QFileInfo(dir.absolutePath()).isWritable()) {
+    // that cannot be written now (read-only, another program writing it, found damaged) is used as it is.
+    if (QFileInfo(file).isWritable() && QFileInfo(dir.absolutePath()).isWritable() &&
+        !DTB_DICCIONARIO.damaged()) {
         try {
             Schema::addMissingIndexes(DTB_DICCIONARIO);
         } catch (const DatabaseError &error) {

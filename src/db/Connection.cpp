@@ -246,6 +246,19 @@ void Connection::requireWritable() const
         throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)), SQLITE_CORRUPT, m_file);
 }
 
+qint64 Connection::pictureLength(const QString &table, const QString &column, qint64 rowid)
+{
+    for (const CachedPicture &cached : m_pictureCache) {
+        if (cached.rowid == rowid && cached.table == table && cached.column == column)
+            return cached.bytes.size();
+    }
+    QSqlQuery query = exec(QStringLiteral("SELECT length(%1) FROM %2 WHERE rowid = ?")
+                               .arg(SqlText::quoted(column), SqlText::quoted(table)),
+                           {rowid});
+    const qint64 length = query.next() ? query.value(0).toLongLong() : 0;
+    return m_pictureLimit > 0 && length > m_pictureLimit ? 0 : length;
+}
+
 void Connection::aboutToWrite(const QString &table)
 {
     requireWritable();

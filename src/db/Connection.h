@@ -80,6 +80,10 @@ public:
     QByteArray readPicture(const QString &table, const QString &column, qint64 rowid);
     // In bytes; 0, the default, reads every picture.
     void setPictureLimit(qint64 bytes) { m_pictureLimit = bytes; }
+    qint64 pictureLimit() const { return m_pictureLimit; }
+    // A picture's length in bytes, asked of the engine without reading it; 0 for none, and for one beyond the
+    // limit, which reads as none.
+    qint64 pictureLength(const QString &table, const QString &column, qint64 rowid);
     void forgetPictures() { m_pictureCache.clear(); }
     int pictureReads() const { return m_pictureReads; }
 

@@ -98,10 +98,17 @@ void GlyphComparisonWindow::compare(TDM1 &dm, qint32 first, qint32 second, qint3
     const qint32 glyphs[2] = {first, second};
     for (int g = 0; g < 2; ++g) {
         QByteArray picture;
-        dm.DTB_DICCIONARIO.read(QStringLiteral("SELECT Th_num, Graph_glifo FROM t_glifos WHERE Id_glifo = ?"),
-                                {glyphs[g]}, [&](const QSqlQuery &row) {
+        StoredPicture stored{dm.DTB_DICCIONARIO.databaseFile(), QStringLiteral("t_glifos"),
+                             QStringLiteral("Graph_glifo"), 0, 0};
+        // A long picture is read later, on a thread of its own.
+        dm.DTB_DICCIONARIO.read(QStringLiteral("SELECT Th_num, CASE WHEN length(Graph_glifo) <= ? THEN "
+                                               "Graph_glifo END, rowid, length(Graph_glifo) FROM t_glifos "
+                                               "WHERE Id_glifo = ?"),
+                                {PictureView::ReadAtOnce, glyphs[g]}, [&](const QSqlQuery &row) {
                                     numbers[g] = row.value(0).toString();
                                     picture = row.value(1).toByteArray();
+                                    stored.rowid = row.value(2).toLongLong();
+                                    stored.length = row.value(3).toLongLong();
                                 });
         if (numbers[g].isEmpty())
             numbers[g] = QStringLiteral("#%1").arg(glyphs[g]);
@@ -113,8 +120,9 @@ void GlyphComparisonWindow::compare(TDM1 &dm, qint32 first, qint32 second, qint3
                                                       QStringLiteral("Id_attribute"),
                                                       row.value(1).toLongLong()));
             });
-        m_pictures[g]->setPicture(picture,
-                                  [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
+        m_pictures[g]->setStoredPicture(
+            picture, stored, PictureDecoder::largestStored(),
+            [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
         m_pictures[g]->setAccessibleName(numbers[g]);
         m_numbers[g]->setText(numbers[g]);
     }

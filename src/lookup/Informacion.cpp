@@ -142,14 +142,21 @@ void TFR_INFORMATION::describeOwnRows(qint32 glyph, GlyphOrder order)
     QString thNum;
     QString commentary;
     QByteArray picture;
+    StoredPicture stored{DM1->DTB_DICCIONARIO.databaseFile(), QStringLiteral("t_glifos"),
+                         QStringLiteral("Graph_glifo"), 0, 0};
+    // A long picture is read later, on a thread of its own.
     DM1->DTB_DICCIONARIO.read(
-        QStringLiteral("SELECT Th_num, Kestrelund, Graph_glifo FROM t_glifos WHERE Id_glifo = ?"), {glyph},
-        [&](const QSqlQuery &row) {
+        QStringLiteral("SELECT Th_num, Kestrelund, CASE WHEN length(Graph_glifo) <= ? THEN Graph_glifo END, "
+                       "rowid, length(Graph_glifo) FROM t_glifos WHERE Id_glifo = ?"),
+        {PictureView::ReadAtOnce, glyph}, [&](const QSqlQuery &row) {
             thNum = row.value(0).toString();
             commentary = row.value(1).toString();
             picture = row.value(2).toByteArray();
+            stored.rowid = row.value(3).toLongLong();
+            stored.length = row.value(4).toLongLong();
         });
-    m_picture->setPicture(picture, [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
+    m_picture->setStoredPicture(picture, stored, PictureDecoder::largestStored(),
+                                [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
     RichEdit1->setPlainText(descriptionForTheBox(
         thNum.isEmpty() ? GlyphDescription::withoutNumber(firstReference, commentary) : description.text()));
 }

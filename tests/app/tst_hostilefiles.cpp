@@ -2,6 +2,7 @@
 
 #include "DBCtrlGrid.h"
 #include "DBGrid.h"
+#include "DBImage.h"
 #include "DBMemo.h"
 #include "DatabaseError.h"
 #include "DbFixture.h"
@@ -9,6 +10,7 @@
 #include "Informacion.h"
 #include "MainWindowAid.h"
 #include "Messages.h"
+#include "PictureDecoder.h"
 #include "StorageMessages.h"
 #include "TestDictionary.h"
 
@@ -100,6 +102,9 @@ private slots:
     void damageMetWhileReadingIsToldOnce();
     void startUpOnAnUnreadableFileEndsWithTheMessage();
     void aLongCommentIsCutWhereItIsShown();
+    void aLongDescriptionIsBrokenIntoLines_data();
+    void aLongDescriptionIsBrokenIntoLines();
+    void aLongPictureIsReadOnAThreadOfItsOwn();
     void aTextInAnIdentifierIsAnErrorNamingTheRow_data();
     void aTextInAnIdentifierIsAnErrorNamingTheRow();
 };
@@ -356,6 +361,56 @@ void TestHostileFiles::aLongCommentIsCutWhereItIsShown()
     QCOMPARE(
         dict.scalar(QStringLiteral("SELECT length(Kestrelund) FROM t_glifos WHERE Id_glifo = 2")).toInt(),
         2000000);
+}
+
+void TestHostileFiles::aLongDescriptionIsBrokenIntoLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines"); // with longest as is 8 and pieces of 4
+    QTest::newRow("short enough: as it is") << "ab cd ef" << QStringList{"ab cd ef"};
+    QTest::newRow("after a blank near the end of a piece")
+        << "abc defg hij" << QStringList{"abc ", "defg", " hij"};
+    QTest::newRow("no blank near: at the piece's end") << "abcdefghij" << QStringList{"abcd", "efgh", "ij"};
+    QTest::newRow("never half a character")
+        << QStringLiteral("abc\U0001F600defgh") << QStringList{"abc", QStringLiteral("\U0001F600de"), "fgh"};
+}
+
+void TestHostileFiles::aLongDescriptionIsBrokenIntoLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    const QString broken = descriptionForTheBox(text, 8, 4);
+    QCOMPARE(broken.split(QLatin1Char('\n')), lines);
+    QCOMPARE(QString(broken).remove(QLatin1Char('\n')), text); // every character stays
+}
+
+void TestHostileFiles::aLongPictureIsReadOnAThreadOfItsOwn()
+{
+    TestDictionary dict;
+    dictionary(dict);
+    const QByteArray picture = bitmapOf(Qt::blue, 1300, 1300);
+    QVERIFY(picture.size() > PictureView::ReadAtOnce);
+    dict.exec(QStringLiteral("UPDATE t_glifos SET Graph_glifo = ? WHERE Id_glifo = 2"), {picture});
+    dict.exec(QStringLiteral("UPDATE t_glifos SET Graph_glifo = ? WHERE Id_glifo = 3"),
+              {bitmapOf(Qt::red, 4, 2)});
+    ProgramDriver p(dict.folder());
+    // A value too long to be a picture the decoder shows is never read at all.
+    QCOMPARE(p.dm().DTB_DICCIONARIO.pictureLimit(), PictureDecoder::largestStored());
+
+    p.dm().QueryDM.next();
+    QVERIFY(p.w.DBImage1->pictureArriving());
+    QVERIFY(p.w.DBImage1->image().isNull()); // nothing of it was read while the window waited
+    QTRY_VERIFY(!p.w.DBImage1->pictureArriving());
+    QCOMPARE(p.w.DBImage1->image().size(), QSize(1300, 1300));
+
+    // Moved on before it is there: the picture of the row moved to is shown, not the one arriving.
+    p.dm().QueryDM.first();
+    p.dm().QueryDM.next();
+    QVERIFY(p.w.DBImage1->pictureArriving());
+    p.dm().QueryDM.next();
+    QCOMPARE(p.w.DBImage1->image().size(), QSize(4, 2));
+    QTest::qWait(300);
+    QCOMPARE(p.w.DBImage1->image().size(), QSize(4, 2));
 }
 
 void TestHostileFiles::aTextInAnIdentifierIsAnErrorNamingTheRow_data()
