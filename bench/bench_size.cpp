@@ -2,14 +2,22 @@
 // the program's actions beside the same work done with the SQLite API or a plain loop.
 //   bench_size make FOLDER GLYPHS PICTURE_BYTES DISTINCTIONS_PER_GLYPH
 //   bench_size actions FOLDER
+//   bench_size longcomment FROM_FOLDER FOLDER CHARACTERS
+// "longcomment" copies the dictionary of FROM_FOLDER into FOLDER with the second glyph of the list
+// commented at that length (in t_glifos and t_general) and the third drawn as large as a picture may be, as
+// another program could have stored them.
 // "actions" prints one line per figure: name, the program's milliseconds, the baseline's milliseconds.
 #include "SyntheticDictionary.h"
 
 #include "Dm.h"
 #include "GlyphList.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -293,6 +301,54 @@ void storeFigure(TDM1 &dm)
     report("store", program.at(program.size() / 2), baseline.at(baseline.size() / 2));
 }
 
+void makeLongComment(const QString &from, const QString &folder, int characters)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("diccionario.sqlite"));
+    QDir().mkpath(folder);
+    QFile::remove(file);
+    if (!QFile::copy(QDir(from).filePath(QStringLiteral("diccionario.sqlite")), file)) {
+        std::fprintf(stderr, "bench_size: cannot copy the dictionary of %s\n", qPrintable(from));
+        std::exit(1);
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "bench_size: cannot open %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    // The second glyph of the list in Thompson order: shown at start, and moves onto and off it are ordinary.
+    const QByteArray sql =
+        QStringLiteral("UPDATE t_glifos SET Kestrelund = substr(replace(hex(zeroblob(%1)), '00', "
+                       "'ab '), 1, %2) WHERE Id_glifo = (SELECT Id_glifo FROM t_glifos ORDER BY "
+                       "Th_num LIMIT 1 OFFSET 1); "
+                       "UPDATE t_general SET Kestrelund = (SELECT Kestrelund FROM t_glifos WHERE "
+                       "length(Kestrelund) = %2) WHERE Id_glifo = (SELECT Id_glifo FROM t_glifos "
+                       "WHERE length(Kestrelund) = %2)")
+            .arg(characters / 3 + 1)
+            .arg(characters)
+            .toUtf8();
+    exec(db, sql.constData());
+    // The third glyph of the list: a picture as large as the decoder allows (4096 by 4096 pixels).
+    QImage large(4096, 4096, QImage::Format_RGB888);
+    large.fill(Qt::darkGreen);
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    large.save(&buffer, "BMP");
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE t_glifos SET Graph_glifo = ? WHERE Id_glifo = (SELECT Id_glifo FROM t_glifos "
+                       "ORDER BY Th_num LIMIT 1 OFFSET 2)",
+                       -1, &update, nullptr);
+    sqlite3_bind_blob64(update, 1, bitmap.constData(), sqlite3_uint64(bitmap.size()), SQLITE_STATIC);
+    if (sqlite3_step(update) != SQLITE_DONE) {
+        std::fprintf(stderr, "bench_size: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -318,7 +374,12 @@ int main(int argc, char *argv[])
         storeFigure(dm);
         return 0;
     }
+    if (args.size() == 5 && args.at(1) == QLatin1String("longcomment")) {
+        makeLongComment(args.at(2), args.at(3), args.at(4).toInt());
+        return 0;
+    }
     std::fprintf(stderr, "usage: bench_size make FOLDER GLYPHS PICTURE_BYTES DISTINCTIONS_PER_GLYPH\n"
-                         "       bench_size actions FOLDER\n");
+                         "       bench_size actions FOLDER\n"
+                         "       bench_size longcomment FROM_FOLDER FOLDER CHARACTERS\n");
     return 2;
 }

@@ -9,8 +9,10 @@
 #include "DBGrid.h"
 #include "Dialogs.h"
 #include "Diccionario.h"
+#include "Dm.h"
 #include "GuideWidgets.h"
 #include "HechosIni.h"
+#include "Informacion.h"
 #include "RadioGroup.h"
 #include "SetCheck.h"
 #include "Startup.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -328,6 +331,52 @@ void pick(RadioGroup *group, int item)
     QTest::mouseClick(group->item(item), Qt::LeftButton);
 }
 
+// A dictionary from elsewhere may hold a comment far longer than its field: moves onto and off that glyph,
+// onto the glyph after it (bench_size longcomment draws it as large as a picture may be), and the detail
+// window, opened with Enter and closed again. Nothing is measured for a dictionary whose comments all fit.
+void longComment(TFR_principal &w)
+{
+    QSqlQuery longest = DM1->DTB_DICCIONARIO.exec(
+        QStringLiteral("SELECT Th_num, length(Kestrelund) FROM t_glifos ORDER BY length(Kestrelund) DESC "
+                       "LIMIT 1"));
+    if (!longest.next() || longest.value(1).toInt() <= 255)
+        return;
+    const QString number = longest.value(0).toString();
+    longest.finish();
+    QTest::mouseClick(w.BitBtn6, Qt::LeftButton); // the whole list in Thompson order
+    settle();
+    measure("onto the glyph with the long comment (quick search)", [&] {
+        w.ED_QS->setFocus();
+        QTest::keyClicks(w.ED_QS, number);
+    });
+    w.DBGrid1->setFocus();
+    measure("off the glyph with the long comment (Up)", [&] { keys(w.DBGrid1, Qt::Key_Up, 1); });
+    measure("onto the glyph with the long comment (Down)", [&] { keys(w.DBGrid1, Qt::Key_Down, 1); });
+    measure(
+        "onto the glyph after it, its picture 4096 by 4096 (Down)", [&] { keys(w.DBGrid1, Qt::Key_Down, 1); },
+        1000);
+    keys(w.DBGrid1, Qt::Key_Up, 1);
+    Script script({
+        {[] { return true; },
+         [] {
+             heartbeat->restart();
+             QTest::keyClick(FR_principal->DBGrid1, Qt::Key_Return);
+         }},
+        {[] { return modalIs(FR_INFORMATION); },
+         [] {
+             settle(200);
+             report("detail window of the glyph with the long comment (Enter)", heartbeat->longestMs());
+             FR_INFORMATION->reject();
+         }},
+        {[] { return QApplication::activeModalWidget() == nullptr; }, [] {}},
+    });
+    if (!script.run(60000)) {
+        std::fprintf(stderr, "responsiveness: the detail window did not close\n");
+        std::exit(1);
+    }
+    w.ED_QS->clear();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -424,6 +473,7 @@ int main(int argc, char *argv[])
     });
     measure("gallery", [&] { w.PageControl1->setCurrentIndex(1); });
     w.PageControl1->setCurrentIndex(0);
+    longComment(w);
 
     FR_principal->close();
     destroyInstances();

@@ -24,8 +24,10 @@
 #include "Messages.h"
 #include "PictureDecoder.h"
 #include "RadioGroup.h"
+#include "Schema.h"
 #include "SetCheck.h"
 #include "SetMatrixCommands.h"
+#include "ShownText.h"
 #include "StockIcon.h"
 
 #include <QAction>
@@ -33,6 +35,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -120,6 +123,11 @@ void TFR_principal::linkDataModule(TDM1 &dm)
     DBNavigator2->setDataSource(&dm.DataSource3);
     DBCtrlGrid1->setDecoder(decode);
     DBCtrlGrid1->setDataSource(&dm.DataSource3, QStringLiteral("Graph_glifo"), QStringLiteral("CC_General"));
+    // Damage met anywhere leaves the dictionary read-only; the check's own finding is told here, damage met
+    // by a read or a store where it was met.
+    connect(&dm, &TDM1::dictionaryDamaged, this, [this] { m_aid->checkWritable(); });
+    connect(&dm.fileCheck, &FileCheck::damageFound, this,
+            [this](const QString &finding) { runGuarded([&] { m_aid->tellDamage(finding); }); });
     dm.onGlyphListBeforeScroll = [this] { glyphListBeforeScroll(); };
     dm.onGlyphListAfterScroll = [this] { glyphListAfterScroll(); };
     TabSheet5Layout->addWidget(new FeatureIndexStatus(TabSheet5), 1, 2); // beside Initial facts
@@ -148,6 +156,12 @@ void TFR_principal::buildForm()
     for (const auto &[button, icon] : icons)
         button->setIcon(stockIcon(icon));
     CB1->setCompleter(nullptr); // the text is what the user typed, never completed for them
+    // A text stored by another program may be far longer than its field: the lists lay out no more.
+    const int feature = Schema::column(QStringLiteral("t_attributes"), QStringLiteral("Attribute")).width;
+    LB1->setItemDelegate(new ShownTextDelegate(feature, LB1));
+    LB2->setItemDelegate(new ShownTextDelegate(feature, LB2));
+    CB1->setItemDelegate(new ShownTextDelegate(
+        Schema::column(QStringLiteral("t_usuarios"), QStringLiteral("Usuario")).width, CB1));
     DBGrid1->setColumns({{QStringLiteral("No."), QStringLiteral("No."), 28, true},
                          {QStringLiteral("Th_num"), QStringLiteral("THOMPSON NUMBERS"), 131},
                          {QStringLiteral("Des_refo"), QStringLiteral("PHONETIC REFERENCE"), 147},
@@ -246,6 +260,13 @@ void TFR_principal::FormShow()
 {
     TDM1 &dm = *DM1;
     dm.DTB_DICCIONARIO.open();
+    // A table of ours that another program replaced by a view is as good as missing.
+    if (const QStringList views = dm.foreignObjects().tablesAsViews; !views.isEmpty())
+        throw ProgramError(MainMessages::TableIsView.text(language())
+                               .arg(QDir::toNativeSeparators(dm.DTB_DICCIONARIO.databaseFile()),
+                                    views.join(QStringLiteral(", "))));
+    m_aid->tellForeignObjects();
+    dm.fileCheck.start(); // damage found early, before anything is stored in the file
     for (Table *table : {&dm.TBL_GLIFO, &dm.TBL_REFO, &dm.TBL_TRAD, &dm.TBL_TRANS, &dm.TBL_ATTRIBUTES,
                          &dm.TBL_USUARIOS, &dm.TBL_DISTINCTION, &dm.TBL_GENERAL})
         table->open();

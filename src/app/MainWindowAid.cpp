@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "PictureWindow.h"
 #include "SetCheck.h"
+#include "StorageMessages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,6 +72,24 @@ bool isSetPrompt(const QString &text)
 }
 
 } // namespace
+
+QString foreignObjectsText(int triggers, int views, const QString &file, Language language)
+{
+    using namespace MainMessages;
+    const QString trigger = triggers == 1
+                                ? OneTrigger.text(language)
+                                : Triggers.text(language).arg(Identify::numberText(triggers, language));
+    const QString view =
+        views == 1 ? OneView.text(language) : Views.text(language).arg(Identify::numberText(views, language));
+    const QString shown = QDir::toNativeSeparators(file);
+    if (triggers > 0 && views > 0)
+        return ForeignBoth.text(language).arg(shown, Both.text(language).arg(trigger, view));
+    if (triggers > 0)
+        return (triggers == 1 ? ForeignOne : ForeignMany).text(language).arg(shown, trigger);
+    if (views > 0)
+        return (views == 1 ? ForeignOneView : ForeignManyViews).text(language).arg(shown, view);
+    return {};
+}
 
 MainWindowAid::MainWindowAid(TFR_principal &window) : QObject(&window), m_window(window)
 {
@@ -169,8 +188,28 @@ void MainWindowAid::checkWritable()
     // its journal.
     Connection &connection = DM1->DTB_DICCIONARIO;
     const QFileInfo file(connection.databaseFile());
-    m_readOnly = connection.readOnly() || (file.exists() && !QFileInfo(file.absolutePath()).isWritable());
+    m_damaged = connection.damaged();
+    m_readOnly =
+        m_damaged || connection.readOnly() || (file.exists() && !QFileInfo(file.absolutePath()).isWritable());
     showStatus();
+}
+
+void MainWindowAid::tellForeignObjects()
+{
+    const Schema::ForeignObjects &found = DM1->foreignObjects();
+    if (!found.any())
+        return;
+    const Language language = m_window.language();
+    dialogs().message(
+        MainMessages::ForeignOne.caption(language),
+        foreignObjectsText(found.triggers, found.views, DM1->DTB_DICCIONARIO.databaseFile(), language),
+        Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+}
+
+void MainWindowAid::tellDamage(const QString &finding)
+{
+    checkWritable();
+    dialogs().error(damageText(DM1->DTB_DICCIONARIO.databaseFile(), finding, m_window.language()));
 }
 
 void MainWindowAid::showLanguage(Language language)
@@ -239,7 +278,9 @@ void MainWindowAid::showStatus()
         parts.append(MainMessages::StatusIdentified.text(language));
         break;
     }
-    if (m_readOnly)
+    if (m_damaged)
+        parts.append(MainMessages::StatusDamaged.text(language));
+    else if (m_readOnly)
         parts.append(MainMessages::StatusReadOnly.text(language));
     m_status->setText(parts.join(QStringLiteral(" \u00b7 ")));
     m_status->setAccessibleName(m_status->text());
@@ -306,8 +347,10 @@ void MainWindowAid::compareMarkedGlyphs()
     }
     Query &list = DM1->QueryDM;
     const int id = list.fieldByName(QStringLiteral("Id_glifo")).index();
-    m_comparison->compare(*DM1, list.valueAt(rows.at(0), id).toInt(), list.valueAt(rows.at(1), id).toInt(),
-                          found->id, found->name);
+    const auto glyphAt = [&list, id](int row) {
+        return FieldValue::toInteger(list.valueAt(row, id), list.name(), QStringLiteral("Id_glifo"), row + 1);
+    };
+    m_comparison->compare(*DM1, glyphAt(rows.at(0)), glyphAt(rows.at(1)), found->id, found->name);
 }
 
 void MainWindowAid::checkFeatureSet()

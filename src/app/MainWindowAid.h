@@ -14,6 +14,10 @@ class SetCheckWindow;
 class TFR_principal;
 enum class Language;
 
+// What the notice of a dictionary from elsewhere says of the triggers and views another program added to its
+// file, in language; empty when there are none.
+QString foreignObjectsText(int triggers, int views, const QString &file, Language language);
+
 // What the main window offers beside its own commands: the status bar, the prompt of the feature set box,
 // captions of the feature lists, the empty list's note, the quick search's tint, Enter on the grid, a closer
 // look at a picture, the same height for the inner pages, two glyphs compared and a set checked.
@@ -35,10 +39,17 @@ public:
     void quickSearchFound(bool found);
     // Save found no feature set by the box's text: the box is where to choose one.
     void promptForSet();
-    // Whether the dictionary's file can be written, as far as the file system says.
+    // Whether the dictionary's file can be written, as far as the file system says, and whether it was found
+    // damaged, which leaves it read-only for the rest of the run.
     bool readOnly() const { return m_readOnly; }
-    // Looked at again, when the dictionary is opened.
+    bool damaged() const { return m_damaged; }
+    // Looked at again, when the dictionary is opened and when it is found damaged.
     void checkWritable();
+    // Once, as the dictionary is shown: the triggers and views another program added to its file, which are
+    // never run.
+    void tellForeignObjects();
+    // The check of the file found damage: the message, and the dictionary is read-only from now on.
+    void tellDamage(const QString &finding);
 
     QLabel *statusText() const { return m_status; }
     QLabel *emptyNote() const { return m_empty; }
@@ -70,5 +81,6 @@ private:
     ListKind m_kind = ListKind::Whole;
     QString m_filter;
     bool m_readOnly = false;
+    bool m_damaged = false;
     bool m_quickSearchMissed = false;
 };

@@ -39,6 +39,43 @@ inline constexpr Message StatusFiltered{"", "filtered by \"%1\"", "", "filtrado 
 inline constexpr Message StatusIdentified{"", "the result of an identification", "",
                                           "el resultado de una identificación"};
 inline constexpr Message StatusReadOnly{"", "read-only", "", "solo lectura"};
+inline constexpr Message StatusDamaged{"", "read-only: the file is damaged", "",
+                                       "solo lectura: el archivo está dañado"};
+// A dictionary from elsewhere: triggers and views another program added, which are never run. %1: the
+// file; %2: the triggers or views told, or both joined.
+inline constexpr Message ForeignOne{
+    "Dictionary", "The dictionary file \"%1\" holds %2 added by another program; it is not run.",
+    "Diccionario", "El archivo del diccionario \"%1\" contiene %2 añadido por otro programa; no se ejecuta."};
+inline constexpr Message ForeignOneView{
+    "Dictionary", "The dictionary file \"%1\" holds %2 added by another program; it is not used.",
+    "Diccionario", "El archivo del diccionario \"%1\" contiene %2 añadida por otro programa; no se usa."};
+inline constexpr Message ForeignMany{
+    "Dictionary", "The dictionary file \"%1\" holds %2 added by another program; none of them is run.",
+    "Diccionario",
+    "El archivo del diccionario \"%1\" contiene %2 añadidos por otro programa; no se ejecuta ninguno."};
+inline constexpr Message ForeignManyViews{
+    "Dictionary", "The dictionary file \"%1\" holds %2 added by another program; none of them is used.",
+    "Diccionario",
+    "El archivo del diccionario \"%1\" contiene %2 añadidas por otro programa; no se usa ninguna."};
+inline constexpr Message ForeignBoth{
+    "Dictionary",
+    "The dictionary file \"%1\" holds %2 added by another program; none of them is run or used.",
+    "Diccionario",
+    "El archivo del diccionario \"%1\" contiene %2 añadidos por otro programa; no se ejecuta ni se usa "
+    "ninguno."};
+inline constexpr Message OneTrigger{"", "1 trigger", "", "1 disparador"};
+inline constexpr Message Triggers{"", "%1 triggers", "", "%1 disparadores"};
+inline constexpr Message OneView{"", "1 view", "", "1 vista"};
+inline constexpr Message Views{"", "%1 views", "", "%1 vistas"};
+inline constexpr Message Both{"", "%1 and %2", "", "%1 y %2"};
+// %1: the file; %2: the table.
+inline constexpr Message TableIsView{
+    "",
+    "The dictionary file \"%1\" holds %2 as a view instead of a table: another "
+    "program replaced the table. Restore a copy of the file.",
+    "",
+    "El archivo del diccionario \"%1\" contiene %2 como vista en lugar de tabla: "
+    "otro programa reemplazó la tabla. Restaure una copia del archivo."};
 inline constexpr Message EmptyList{"", "No glyph matches", "", "Ningún glifo coincide"};
 inline constexpr Message SetFeaturesCaption{"", "Features of the set", "", "Rasgos del conjunto"};
 inline constexpr Message GlyphFeaturesCaption{"", "Features of this glyph", "", "Rasgos de este glifo"};

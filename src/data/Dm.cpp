@@ -1,6 +1,8 @@
 #include "Dm.h"
 
 #include "DatabaseError.h"
+#include "FileSafety.h"
+#include "PictureDecoder.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -131,7 +133,7 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
       Query_final(DTB_DICCIONARIO, QStringLiteral("Query_final")),
       Query_General(DTB_DICCIONARIO, QStringLiteral("Query_General")),
       DataSource1(QStringLiteral("DataSource1")), DataSource3(QStringLiteral("DataSource3")),
-      featureIndexCache(DTB_DICCIONARIO), m_folder(dictionaryFolder)
+      fileCheck(DTB_DICCIONARIO), featureIndexCache(DTB_DICCIONARIO), m_folder(dictionaryFolder)
 {
     setObjectName(QStringLiteral("DM1"));
 
@@ -167,6 +169,12 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
         throw ProgramError(QStringLiteral("The dictionary folder \"%1\" holds no file \"%2\"")
                                .arg(QDir::toNativeSeparators(dir.absolutePath()), DatabaseFileName));
     DTB_DICCIONARIO.setDatabaseFile(file);
+    // A value too long to be a picture the decoder shows is never read.
+    DTB_DICCIONARIO.setPictureLimit(PictureDecoder::largestStored());
+    DamagedFiles::watch(this, [this, file = QFileInfo(file).absoluteFilePath()](const QString &damaged) {
+        if (damaged == file)
+            emit dictionaryDamaged();
+    });
     DTB_DICCIONARIO.open();
 
     // Any SQLite file opens; a dictionary holds at least some of the dictionary's tables.
@@ -185,9 +193,11 @@ TDM1::TDM1(const QString &dictionaryFolder, QObject *parent)
             QStringLiteral("\"%1\" is not a dictionary database: it holds none of the tables %2")
                 .arg(QDir::toNativeSeparators(file), Schema::tableNames().join(QStringLiteral(", "))));
     }
+    m_foreign = Schema::foreignObjects(DTB_DICCIONARIO);
     // A dictionary made by another tool may lack the indexes the lookups rely on; they change no data. One
-    // that cannot be written now (read-only, or another program writing it) is used as it is.
-    if (QFileInfo(file).isWritable() && QFileInfo(dir.absolutePath()).isWritable()) {
+    // that cannot be written now (read-only, another program writing it, found damaged) is used as it is.
+    if (QFileInfo(file).isWritable() && QFileInfo(dir.absolutePath()).isWritable() &&
+        !DTB_DICCIONARIO.damaged()) {
         try {
             Schema::addMissingIndexes(DTB_DICCIONARIO);
         } catch (const DatabaseError &error) {
@@ -206,26 +216,33 @@ TDM1::~TDM1()
     DTB_DICCIONARIO.close();
 }
 
+namespace {
+
+// A part of the calculated line as its field declares it: a longer value, stored by another program, ends
+// in an ellipsis where the field ends instead of crowding out the parts after it.
+QString part(Dataset &dataset, const char *name)
+{
+    const Field &field = dataset.fieldByName(QString::fromLatin1(name));
+    return FieldValue::cutToWidth(field.asString(), field.width());
+}
+
+} // namespace
+
 void TDM1::QueryDMCalcFields(Dataset &dataset)
 {
     dataset.fieldByName(QStringLiteral("No.")).setAsInteger(dataset.recNo());
-    const QString kestrelund = dataset.fieldByName(QStringLiteral("Kestrelund")).asString();
-    const QString translation = dataset.fieldByName(QStringLiteral("Des_traduccion")).asString();
-    const QString reference = dataset.fieldByName(QStringLiteral("Des_refo")).asString();
-    const QString transcription = dataset.fieldByName(QStringLiteral("Des_transcripcion")).asString();
-    const QString thNum = dataset.fieldByName(QStringLiteral("Th_num")).asString();
     dataset.fieldByName(QStringLiteral("fild_cal"))
-        .setAsString(calculatedLine(thNum, transcription, reference, translation, kestrelund));
+        .setAsString(calculatedLine(part(dataset, "Th_num"), part(dataset, "Des_transcripcion"),
+                                    part(dataset, "Des_refo"), part(dataset, "Des_traduccion"),
+                                    part(dataset, "Kestrelund")));
 }
 
 void TDM1::Query_GeneralCalcFields(Dataset &dataset)
 {
     dataset.fieldByName(QStringLiteral("CC_General"))
-        .setAsString(calculatedLine(dataset.fieldByName(QStringLiteral("Th_num")).asString(),
-                                    dataset.fieldByName(QStringLiteral("Des_transcripcion")).asString(),
-                                    dataset.fieldByName(QStringLiteral("Des_refo")).asString(),
-                                    dataset.fieldByName(QStringLiteral("Des_traduccion")).asString(),
-                                    dataset.fieldByName(QStringLiteral("Kestrelund")).asString()));
+        .setAsString(calculatedLine(part(dataset, "Th_num"), part(dataset, "Des_transcripcion"),
+                                    part(dataset, "Des_refo"), part(dataset, "Des_traduccion"),
+                                    part(dataset, "Kestrelund")));
 }
 
 void TDM1::QueryDMBeforeScroll(Dataset &)
@@ -245,12 +262,15 @@ std::optional<FeatureSetRow> TDM1::findFeatureSet(const QString &name)
     // The lowest identifier, whatever the stored order; the name is compared letter by letter, no LIKE.
     const QString text = name.isNull() ? QStringLiteral("") : name;
     QSqlQuery query = DTB_DICCIONARIO.exec(
-        QStringLiteral("SELECT Id_usuario, Usuario FROM t_usuarios WHERE substr(coalesce(Usuario, ''), 1, "
-                       "length(?)) = ? ORDER BY Id_usuario LIMIT 1"),
+        QStringLiteral(
+            "SELECT Id_usuario, Usuario, rowid FROM t_usuarios WHERE substr(coalesce(Usuario, ''), "
+            "1, length(?)) = ? ORDER BY Id_usuario LIMIT 1"),
         {text, text});
     if (!query.next())
         return std::nullopt;
-    const FeatureSetRow row{query.value(0).toInt(), query.value(1).toString()};
+    const FeatureSetRow row{FieldValue::toInteger(query.value(0), QStringLiteral("t_usuarios"),
+                                                  QStringLiteral("Id_usuario"), query.value(2).toLongLong()),
+                            query.value(1).toString()};
     if (TBL_USUARIOS.isOpen())
         TBL_USUARIOS.locate(QStringLiteral("Id_usuario"), {row.id});
     return row;
@@ -308,9 +328,10 @@ QList<FeatureRow> TDM1::featuresOfSet(qint32 featureSet)
     QList<FeatureRow> features;
     DTB_DICCIONARIO.read(
         QStringLiteral(
-            "SELECT Id_attribute, Attribute FROM t_attributes WHERE Id_usuario = ? ORDER BY rowid"),
+            "SELECT Id_attribute, Attribute, rowid FROM t_attributes WHERE Id_usuario = ? ORDER BY rowid"),
         {featureSet}, [&features](const QSqlQuery &row) {
-            features.append({FieldValue::toInteger(row.value(0), QStringLiteral("Id_attribute")),
+            features.append({FieldValue::toInteger(row.value(0), QStringLiteral("t_attributes"),
+                                                   QStringLiteral("Id_attribute"), row.value(2).toLongLong()),
                              row.value(1).toString()});
         });
     return features;

@@ -3,7 +3,9 @@
 #include "Connection.h"
 #include "DataSource.h"
 #include "FeatureRow.h"
+#include "FileCheck.h"
 #include "Query.h"
+#include "Schema.h"
 #include "Table.h"
 
 #include <QHash>
@@ -210,12 +212,25 @@ public:
 
     const QString &folder() const { return m_folder; }
 
+    // Triggers and views another program added to the file as it was opened; none of them is run.
+    const Schema::ForeignObjects &foreignObjects() const { return m_foreign; }
+    // The check of the file for damage, started once the dictionary is shown. Damage met anywhere, by it or
+    // by a read, leaves the dictionary read-only for the rest of the run: every store is refused with the
+    // engine's code for damage.
+    FileCheck fileCheck;
+    bool damaged() const { return DTB_DICCIONARIO.damaged(); }
+
     // The identification's index of glyphs by feature. It may read in the background: it goes before the
     // connection closes in the destructor.
     DerivedDataCache featureIndexCache;
 
+signals:
+    // The dictionary's file was found damaged, by whatever met it first.
+    void dictionaryDamaged();
+
 private:
     QString m_folder;
+    Schema::ForeignObjects m_foreign;
 };
 
 extern TDM1 *DM1;

@@ -54,6 +54,12 @@ bool withinLimits(const QByteArray &bitmap)
     return qint64(size.width()) * qint64(size.height()) <= MaxPixels;
 }
 
+qint64 largestStored()
+{
+    constexpr qint64 headersAndPalette = 8 + 14 + 124 + 256 * 4;
+    return MaxPixels * 4 + headersAndPalette;
+}
+
 QImage decode(const QByteArray &stored)
 {
     if (stored.isEmpty())

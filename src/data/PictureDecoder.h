@@ -13,6 +13,9 @@ QByteArray bitmapBytes(const QByteArray &stored);
 QSize declaredSize(const QByteArray &bitmap);
 // Whether a bitmap claims no more pixels than a picture may have; a claim beyond it is never allocated.
 bool withinLimits(const QByteArray &bitmap);
+// The longest stored value that can hold a picture within the limits: its pixels at 32 bits with the
+// headers and a palette. A longer value is no picture the decoder shows, and need not be read.
+qint64 largestStored();
 // A null image when the bytes are no readable bitmap, or one larger than a picture may be.
 QImage decode(const QByteArray &stored);
 // The header that bitmapBytes skips, for writers of pictures.

@@ -244,6 +244,31 @@ int addMissingIndexes(Connection &connection)
     return int(missing.size());
 }
 
+ForeignObjects foreignObjects(Connection &connection)
+{
+    ForeignObjects found;
+    QHash<QString, QString> ours; // lower case -> as the schema spells it
+    for (const QString &name : tableNames())
+        ours.insert(name.toLower(), name);
+    QSqlQuery objects = connection.exec(QStringLiteral(
+        "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY rowid"));
+    QSet<QString> viewsOfOurs;
+    while (objects.next()) {
+        const QString name = objects.value(1).toString().toLower();
+        if (objects.value(0).toString() == QLatin1String("trigger"))
+            ++found.triggers;
+        else if (ours.contains(name))
+            viewsOfOurs.insert(name);
+        else
+            ++found.views;
+    }
+    for (const QString &name : tableNames()) {
+        if (viewsOfOurs.contains(name.toLower()))
+            found.tablesAsViews.append(name);
+    }
+    return found;
+}
+
 void createDictionary(const QString &filePath)
 {
     if (QFileInfo::exists(filePath))

@@ -56,6 +56,17 @@ const QList<IndexDef> &indexes();
 // were added.
 int addMissingIndexes(Connection &connection);
 
+// What a dictionary file holds beside its tables, put there by another program; our connections never run
+// it. Our own schema has no trigger and no view.
+struct ForeignObjects
+{
+    int triggers = 0;
+    int views = 0;             // besides those in place of our tables
+    QStringList tablesAsViews; // names of our tables that the file holds as views, in the schema's order
+    bool any() const { return triggers > 0 || views > 0; }
+};
+ForeignObjects foreignObjects(Connection &connection);
+
 // Creates a new, empty dictionary database at filePath. An existing file is an error, never overwritten.
 void createDictionary(const QString &filePath);
 

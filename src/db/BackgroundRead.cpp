@@ -1,5 +1,6 @@
 #include "BackgroundRead.h"
 
+#include "FileSafety.h"
 #include "ProgramError.h"
 
 #include <QAtomicInt>
@@ -58,7 +59,7 @@ void BackgroundRead::start()
     const QString uri =
         QUrl::fromLocalFile(QFileInfo(m_file).absoluteFilePath()).toString(QUrl::FullyEncoded) +
         QStringLiteral("?mode=ro");
-    m_thread = QThread::create([uri, work = m_work, shared = m_shared] {
+    m_thread = QThread::create([uri, file = m_file, work = m_work, shared = m_shared] {
         const QString name = QStringLiteral("orvanel-background-%1").arg(readCounter.fetchAndAddRelaxed(1));
         Outcome outcome = Outcome::Done;
         QString error;
@@ -76,7 +77,8 @@ void BackgroundRead::start()
                     shared->handle = *static_cast<sqlite3 *const *>(handle.data());
                 }
                 try {
-                    // The same comparisons as the program's own connection.
+                    // The same defences and comparisons as the program's own connection.
+                    openDefensively(db, file);
                     QSqlQuery(db).exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
                     bool interruptedBefore = false;
                     {

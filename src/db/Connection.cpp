@@ -7,6 +7,7 @@
 #include "BackgroundRead.h"
 #include "DatabaseError.h"
 #include "Dataset.h"
+#include "FileSafety.h"
 #include "SqlText.h"
 
 #include <QAtomicInt>
@@ -28,7 +29,11 @@ QString engineText(const QSqlError &error)
 
 DatabaseError engineError(const QSqlError &error, const QString &databaseFile)
 {
-    return DatabaseError(engineText(error), error.nativeErrorCode().toInt(), databaseFile);
+    const int code = error.nativeErrorCode().toInt();
+    // Wherever damage is met, reading or writing, on whichever thread: the file is written no more.
+    if (DamagedFiles::isDamage(code))
+        DamagedFiles::mark(databaseFile);
+    return DatabaseError(engineText(error), code, databaseFile);
 }
 
 Connection::Connection(QString name)
@@ -83,6 +88,7 @@ void Connection::open()
         throw DatabaseError(QStringLiteral("Cannot open \"%1\": %2").arg(m_file, engineText(db.lastError())));
     m_open = true;
     try {
+        openDefensively(db, m_file);
         // Text comparisons are case-sensitive everywhere, LIKE included.
         exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -168,6 +174,7 @@ void Connection::read(const QString &sql, const QVariantList &values,
 
 Connection::Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
+    m_connection.requireWritable();
     // The write lock is taken at once: waiting for another program's lock happens before anything is
     // written, and the engine's own code reaches the error.
     m_connection.interruptBackgroundReads();
@@ -208,19 +215,53 @@ QByteArray Connection::readPicture(const QString &table, const QString &column, 
         if (cached.rowid == rowid && cached.table == table && cached.column == column)
             return cached.bytes;
     }
-    QSqlQuery query = exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                               .arg(SqlText::quoted(column), SqlText::quoted(table)),
-                           {rowid});
+    // The engine knows a value's length without reading it: a picture too long to be decoded is not read.
+    QSqlQuery query =
+        m_pictureLimit > 0
+            ? exec(QStringLiteral("SELECT CASE WHEN length(%1) <= ? THEN %1 END FROM %2 WHERE rowid = ?")
+                       .arg(SqlText::quoted(column), SqlText::quoted(table)),
+                   {m_pictureLimit, rowid})
+            : exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                       .arg(SqlText::quoted(column), SqlText::quoted(table)),
+                   {rowid});
     ++m_pictureReads;
-    QByteArray bytes = query.next() ? query.value(0).toByteArray() : QByteArray();
+    const bool found = query.next();
+    if (!found && query.lastError().isValid())
+        throw engineError(query.lastError(), m_file);
+    QByteArray bytes = found ? query.value(0).toByteArray() : QByteArray();
     m_pictureCache.push_front({table, column, rowid, bytes});
     if (m_pictureCache.size() > kPictureCacheSize)
         m_pictureCache.pop_back();
     return bytes;
 }
 
+bool Connection::damaged() const
+{
+    return DamagedFiles::contains(m_file);
+}
+
+void Connection::requireWritable() const
+{
+    if (damaged())
+        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)), SQLITE_CORRUPT, m_file);
+}
+
+qint64 Connection::pictureLength(const QString &table, const QString &column, qint64 rowid)
+{
+    for (const CachedPicture &cached : m_pictureCache) {
+        if (cached.rowid == rowid && cached.table == table && cached.column == column)
+            return cached.bytes.size();
+    }
+    QSqlQuery query = exec(QStringLiteral("SELECT length(%1) FROM %2 WHERE rowid = ?")
+                               .arg(SqlText::quoted(column), SqlText::quoted(table)),
+                           {rowid});
+    const qint64 length = query.next() ? query.value(0).toLongLong() : 0;
+    return m_pictureLimit > 0 && length > m_pictureLimit ? 0 : length;
+}
+
 void Connection::aboutToWrite(const QString &table)
 {
+    requireWritable();
     for (Dataset *dataset : std::as_const(m_datasets))
         dataset->beforeWrite(table);
     interruptBackgroundReads();

@@ -38,6 +38,11 @@ public:
     // Whether the engine opened the file for reading only (the file or its folder may not be written);
     // false while closed.
     bool readOnly() const;
+    // Whether the engine met damage in the file during this run, on any connection: from then on nothing is
+    // written to it (a Transaction or a write of a table is refused with the engine's code for damage).
+    bool damaged() const;
+    // A DatabaseError with the engine's code for damage when the file is damaged.
+    void requireWritable() const;
     // How many times the connection was opened: what was read in one opening may not hold in the next, as
     // another program may have written meanwhile.
     quint64 openings() const { return m_openings; }
@@ -70,8 +75,15 @@ public:
         bool m_done = false;
     };
 
-    // Picture bytes read on demand, one row at a time; the last few are kept.
+    // Picture bytes read on demand, one row at a time; the last few are kept. A value longer than the limit
+    // is not read and reads as no picture.
     QByteArray readPicture(const QString &table, const QString &column, qint64 rowid);
+    // In bytes; 0, the default, reads every picture.
+    void setPictureLimit(qint64 bytes) { m_pictureLimit = bytes; }
+    qint64 pictureLimit() const { return m_pictureLimit; }
+    // A picture's length in bytes, asked of the engine without reading it; 0 for none, and for one beyond the
+    // limit, which reads as none.
+    qint64 pictureLength(const QString &table, const QString &column, qint64 rowid);
     void forgetPictures() { m_pictureCache.clear(); }
     int pictureReads() const { return m_pictureReads; }
 
@@ -132,6 +144,7 @@ private:
     QHash<QString, QStringList> m_columnsOf; // of base tables, by lower-case name
     qint64 m_columnsVersion = -1;
     int m_pictureReads = 0;
+    qint64 m_pictureLimit = 0;
     quint64 m_openings = 0;
 };
 

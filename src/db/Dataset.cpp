@@ -363,6 +363,21 @@ QByteArray Dataset::pictureAt(int row, int field)
     return found ? pictureOf(*found, field) : QByteArray();
 }
 
+std::optional<StoredPicture> Dataset::storedPictureAt(int row, int field)
+{
+    if (!isOpen() || field < 0 || field >= fieldCount())
+        return std::nullopt;
+    const std::optional<PictureSource> &source = m_pictureSources.at(std::size_t(field));
+    const Row *found = rowAt(row);
+    if (!found || !source || found->values.value(field).isNull())
+        return std::nullopt;
+    const qint64 rowid = found->values.value(field).toLongLong();
+    const qint64 length = connection().pictureLength(source->table, source->column, rowid);
+    if (length <= 0)
+        return std::nullopt;
+    return StoredPicture{connection().databaseFile(), source->table, source->column, rowid, length};
+}
+
 void Dataset::attach(DataSource *source)
 {
     if (!m_sources.contains(source))
@@ -372,6 +387,16 @@ void Dataset::attach(DataSource *source)
 void Dataset::detach(DataSource *source)
 {
     m_sources.removeAll(source);
+}
+
+std::pair<QString, qint64> Dataset::activeRowPlace()
+{
+    const QString table = tableOfRows();
+    if (!table.isEmpty() && m_state == State::Browse) {
+        if (const Row *row = activeRow())
+            return {table, row->rowid};
+    }
+    return {m_name, recNo()};
 }
 
 Dataset::Row *Dataset::activeRow()

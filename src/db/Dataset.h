@@ -18,6 +18,18 @@ class DataSource;
 
 enum class LocateOption { None = 0, PartialKey = 1 };
 
+// Where a row's picture is stored, for a reader on another thread: the database file, the table, the column
+// and the row, with the picture's length in bytes.
+struct StoredPicture
+{
+    QString file;
+    QString table;
+    QString column;
+    qint64 rowid = 0;
+    qint64 length = 0;
+    bool operator==(const StoredPicture &) const = default;
+};
+
 // A cursor over rows, with the scroll events callers rely on:
 //  - open positions on the first row and fires after-scroll once when there are rows; close fires nothing;
 //  - first and last fire before-scroll, move, then after-scroll;
@@ -92,6 +104,9 @@ public:
     // Whether valueAt reads that row from memory, asking nothing of the engine.
     bool rowInMemory(int row) const { return isOpen() && m_rows.holds(row); }
     QByteArray pictureAt(int row, int field);
+    // Where that picture is stored, asking the engine for its length only; none when the row has no
+    // picture there, when the picture travels with the row, or when it is longer than the connection reads.
+    std::optional<StoredPicture> storedPictureAt(int row, int field);
 
     void attach(DataSource *source);
     void detach(DataSource *source);
@@ -176,6 +191,11 @@ private:
 
     // The active row's values, for Field.
     QVariant activeValue(int field);
+    // Where the active row comes from, for an error that names it: the table and the row's rowid, or the
+    // dataset and the record number when the rows are no table's own.
+    std::pair<QString, qint64> activeRowPlace();
+    // The table whose stored rows the dataset's rows are; none for a query.
+    virtual QString tableOfRows() const { return {}; }
     QByteArray activePicture(int field);
     void setActiveValue(int field, const QVariant &value);
 

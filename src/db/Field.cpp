@@ -3,7 +3,30 @@
 #include "Dataset.h"
 #include "ProgramError.h"
 
+#include <cmath>
 #include <limits>
+
+namespace {
+
+// Enough to recognise the value; a long one is cut.
+constexpr int kValueShown = 40;
+
+QString valueText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("(%1 bytes)").arg(value.toByteArray().size());
+    return FieldValue::cutToWidth(value.toString(), kValueShown);
+}
+
+} // namespace
+
+ValueKindError::ValueKindError(QString table, QString column, qint64 row, const QVariant &value)
+    : ProgramError(QStringLiteral("Row %1 of %2 holds \"%3\" in %4, where a number belongs")
+                       .arg(row)
+                       .arg(table.isEmpty() ? QStringLiteral("?") : table, valueText(value), column)),
+      m_table(std::move(table)), m_column(std::move(column)), m_row(row), m_value(valueText(value))
+{
+}
 
 Field::Field(Dataset &dataset, int index, FieldDef def)
     : m_dataset(dataset), m_index(index), m_def(std::move(def))
@@ -36,7 +59,13 @@ QString Field::asString() const
 
 qint32 Field::asInteger() const
 {
-    return FieldValue::toInteger(m_dataset.activeValue(m_index), m_def.name);
+    const QVariant value = m_dataset.activeValue(m_index);
+    try {
+        return FieldValue::toInteger(value, m_def.name);
+    } catch (const ValueKindError &) {
+        const auto [table, row] = m_dataset.activeRowPlace();
+        throw ValueKindError(table, m_def.name, row, value);
+    }
 }
 
 QByteArray Field::asBytes() const
@@ -96,26 +125,66 @@ QString toText(const QVariant &value)
     return value.toString();
 }
 
-qint32 toInteger(const QVariant &value, const QString &fieldName)
+qint32 toInteger(const QVariant &value, const QString &table, const QString &column, qint64 row)
 {
     if (value.isNull())
         return 0;
-    bool ok = false;
-    const qlonglong number = value.toLongLong(&ok);
-    if (ok) {
-        if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
-            throw ProgramError(
-                QStringLiteral("%1 is out of range for the integer field '%2'").arg(number).arg(fieldName));
-        return qint32(number);
+    qint64 number = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        number = value.toLongLong();
+        break;
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            throw ProgramError(QStringLiteral("%1 is out of range for the integer field '%2'")
+                                   .arg(value.toULongLong())
+                                   .arg(column));
+        number = value.toLongLong();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double real = value.toDouble();
+        if (!std::isfinite(real) || std::trunc(real) != real || std::abs(real) > 9.2e18)
+            throw ValueKindError(table, column, row, value);
+        number = qint64(real);
+        break;
     }
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return 0;
-    const qint32 parsed = text.toInt(&ok);
-    if (!ok)
+    case QMetaType::QString: {
+        // Another tool may declare the column as text; a whole number stored so is still one.
+        bool ok = false;
+        number = value.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw ValueKindError(table, column, row, value);
+        break;
+    }
+    default: // bytes, or anything else no number
+        throw ValueKindError(table, column, row, value);
+    }
+    if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
         throw ProgramError(
-            QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, fieldName));
-    return parsed;
+            QStringLiteral("%1 is out of range for the integer field '%2'").arg(number).arg(column));
+    return qint32(number);
+}
+
+qint32 toInteger(const QVariant &value, const QString &fieldName)
+{
+    return toInteger(value, QString(), fieldName, 0);
+}
+
+QString cutToWidth(const QString &text, int width)
+{
+    if (width <= 0 || text.size() <= width)
+        return text;
+    qsizetype kept = width;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept; // never half a character
+    return text.left(kept) + QChar(0x2026);
 }
 
 } // namespace FieldValue

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -50,8 +52,36 @@ private:
     FieldDef m_def;
 };
 
+// A value of another kind where a number belongs (a text that is no whole number, a fraction, bytes), as a
+// file written by another program may hold one. Names where it was met: the table, or the dataset when
+// the row has no table of its own, the column and the row (the table's rowid, or the record number).
+class ValueKindError : public ProgramError
+{
+public:
+    ValueKindError(QString table, QString column, qint64 row, const QVariant &value);
+
+    const QString &table() const { return m_table; }
+    const QString &column() const { return m_column; }
+    qint64 row() const { return m_row; }
+    // The value as text, a long one cut.
+    const QString &value() const { return m_value; }
+
+private:
+    QString m_table;
+    QString m_column;
+    qint64 m_row;
+    QString m_value;
+};
+
 // Conversions shared by fields and by the views that read rows other than the current one.
 namespace FieldValue {
 QString toText(const QVariant &value);
+// A missing value is 0; an integer, or a text holding one, is itself. A value of another kind is a
+// ValueKindError naming table, column and row; one beyond 32 bits an error too.
+qint32 toInteger(const QVariant &value, const QString &table, const QString &column, qint64 row);
 qint32 toInteger(const QVariant &value, const QString &fieldName);
+// A text longer than width characters (a value written by another program: our own stores cut or refuse
+// it) as its first width characters and an ellipsis, so that no control lays out more than it was made
+// for. A width of 0 leaves the text as it is.
+QString cutToWidth(const QString &text, int width);
 } // namespace FieldValue

@@ -157,7 +157,12 @@ void Table::post()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_tableName))
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(quoted(m_tableName), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    connection().aboutToWrite(m_tableName);
+    try {
+        connection().aboutToWrite(m_tableName);
+    } catch (const DatabaseError &) {
+        cancel(); // a file that may not be written keeps no row half-made either
+        throw;
+    }
     const int rows = recordCount();
     m_lastRead = RowBlocks::Anchor(); // positions change
     QSqlQuery query;

@@ -38,6 +38,7 @@ private:
     int countRows() override;
     void checkBrowseMode() override;
     void afterRollback() override;
+    QString tableOfRows() const override { return m_tableName; }
     // Rows in stored order after (or, descending, before) the row rowid; all rows when rowid is null.
     std::vector<Row> select(std::optional<qint64> rowid, bool descending, int count, int offset);
 

@@ -169,28 +169,30 @@ void CandidatePictures::readPictures()
     m_pictureJob = std::make_shared<PictureJob>();
     m_pictureJob->file = m_dm->DTB_DICCIONARIO.databaseFile();
     m_pictureJob->glyphs = m_missing.mid(0, PicturesPerRead);
-    m_pictureRead =
-        std::make_unique<BackgroundRead>(m_pictureJob->file, [job = m_pictureJob](QSqlDatabase &db) {
-            QStringList marks;
-            QVariantList values;
-            for (const qint32 glyph : job->glyphs) {
-                marks.append(QStringLiteral("?"));
-                values.append(glyph);
-            }
-            QSqlQuery rows(db);
-            run(rows,
-                QStringLiteral("SELECT Id_glifo, Graph_glifo FROM t_glifos WHERE Id_glifo IN (%1)")
-                    .arg(marks.join(QLatin1Char(','))),
-                values, job->file);
-            while (rows.next()) {
-                const QImage picture = PictureDecoder::decode(rows.value(1).toByteArray());
-                job->pictures.insert(rows.value(0).toInt(),
-                                     picture.isNull()
-                                         ? QImage()
-                                         : picture.scaled(GlyphStrip::PictureSide, GlyphStrip::PictureSide,
-                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            }
-        });
+    m_pictureRead = std::make_unique<BackgroundRead>(m_pictureJob->file, [job = m_pictureJob](
+                                                                             QSqlDatabase &db) {
+        QStringList marks;
+        QVariantList values;
+        for (const qint32 glyph : job->glyphs) {
+            marks.append(QStringLiteral("?"));
+            values.append(glyph);
+        }
+        values.prepend(PictureDecoder::largestStored()); // a longer value is no picture: never read
+        QSqlQuery rows(db);
+        run(rows,
+            QStringLiteral("SELECT Id_glifo, CASE WHEN length(Graph_glifo) <= ? THEN Graph_glifo END FROM "
+                           "t_glifos WHERE Id_glifo IN (%1)")
+                .arg(marks.join(QLatin1Char(','))),
+            values, job->file);
+        while (rows.next()) {
+            const QImage picture = PictureDecoder::decode(rows.value(1).toByteArray());
+            job->pictures.insert(rows.value(0).toInt(),
+                                 picture.isNull()
+                                     ? QImage()
+                                     : picture.scaled(GlyphStrip::PictureSide, GlyphStrip::PictureSide,
+                                                      Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+    });
     connect(m_pictureRead.get(), &BackgroundRead::finished, this,
             [this](BackgroundRead::Outcome outcome) { picturesArrived(int(outcome)); });
     m_dm->DTB_DICCIONARIO.addBackgroundRead(m_pictureRead.get());

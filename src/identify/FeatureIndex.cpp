@@ -16,8 +16,17 @@
 
 namespace {
 
-const QString kDistinctionsOfSet =
-    QStringLiteral("SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = ? ORDER BY rowid");
+const QString kDistinctionsOfSet = QStringLiteral(
+    "SELECT Id_glifo, Id_attribute, rowid FROM t_distinction WHERE Id_usuario = ? ORDER BY rowid");
+
+// A row of kDistinctionsOfSet added to the index; a value of the wrong kind is an error naming the row.
+void addDistinction(FeatureIndex &index, const QSqlQuery &row)
+{
+    const qint64 rowid = row.value(2).toLongLong();
+    const QString table = QStringLiteral("t_distinction");
+    index.add(FieldValue::toInteger(row.value(0), table, QStringLiteral("Id_glifo"), rowid),
+              FieldValue::toInteger(row.value(1), table, QStringLiteral("Id_attribute"), rowid));
+}
 
 const QString kGlyphTotal = QStringLiteral("SELECT count(*) FROM t_glifos");
 
@@ -69,7 +78,7 @@ void readDistinctions(QSqlDatabase &db, Job &job)
     if (!rows.exec())
         throw engineError(rows.lastError(), job.file);
     while (rows.next())
-        index->add(rows.value(0).toInt(), rows.value(1).toInt());
+        addDistinction(*index, rows);
     if (rows.lastError().isValid())
         throw engineError(rows.lastError(), job.file);
     QSqlQuery total(db);
@@ -246,9 +255,8 @@ const FeatureIndex &FeatureIndex::of(TDM1 &dm, qint32 featureSet)
     FeatureIndexCache &cache = cacheOf(dm);
     if (!cache.currentFor(featureSet, now)) {
         auto index = std::make_shared<FeatureIndex>(dm.featuresOfSet(featureSet));
-        dm.DTB_DICCIONARIO.read(kDistinctionsOfSet, {featureSet}, [&index](const QSqlQuery &row) {
-            index->add(row.value(0).toInt(), row.value(1).toInt());
-        });
+        dm.DTB_DICCIONARIO.read(kDistinctionsOfSet, {featureSet},
+                                [&index](const QSqlQuery &row) { addDistinction(*index, row); });
         dm.DTB_DICCIONARIO.read(
             kGlyphTotal, {}, [&index](const QSqlQuery &row) { index->setGlyphTotal(row.value(0).toInt()); });
         cache.install(std::move(index), featureSet, now);

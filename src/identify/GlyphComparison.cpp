@@ -5,6 +5,8 @@
 #include "Dm.h"
 #include "IdentifyMessages.h"
 #include "PictureDecoder.h"
+#include "Schema.h"
+#include "ShownText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -71,6 +73,8 @@ GlyphComparisonWindow::GlyphComparisonWindow(QWidget *parent) : QDialog(parent)
         m_captions[l]->setTextFormat(Qt::PlainText);
         m_lists[l] = new QListWidget(this);
         m_lists[l]->setObjectName(QString::fromLatin1(names[l]));
+        m_lists[l]->setItemDelegate(new ShownTextDelegate(
+            Schema::column(QStringLiteral("t_attributes"), QStringLiteral("Attribute")).width, m_lists[l]));
         m_captions[l]->setBuddy(m_lists[l]);
         const int column = l == 0 ? 1 : (l == 1 ? 0 : 2);
         layout->addWidget(m_captions[l], 3, column);
@@ -94,18 +98,31 @@ void GlyphComparisonWindow::compare(TDM1 &dm, qint32 first, qint32 second, qint3
     const qint32 glyphs[2] = {first, second};
     for (int g = 0; g < 2; ++g) {
         QByteArray picture;
-        dm.DTB_DICCIONARIO.read(QStringLiteral("SELECT Th_num, Graph_glifo FROM t_glifos WHERE Id_glifo = ?"),
-                                {glyphs[g]}, [&](const QSqlQuery &row) {
+        StoredPicture stored{dm.DTB_DICCIONARIO.databaseFile(), QStringLiteral("t_glifos"),
+                             QStringLiteral("Graph_glifo"), 0, 0};
+        // A long picture is read later, on a thread of its own.
+        dm.DTB_DICCIONARIO.read(QStringLiteral("SELECT Th_num, CASE WHEN length(Graph_glifo) <= ? THEN "
+                                               "Graph_glifo END, rowid, length(Graph_glifo) FROM t_glifos "
+                                               "WHERE Id_glifo = ?"),
+                                {PictureView::ReadAtOnce, glyphs[g]}, [&](const QSqlQuery &row) {
                                     numbers[g] = row.value(0).toString();
                                     picture = row.value(1).toByteArray();
+                                    stored.rowid = row.value(2).toLongLong();
+                                    stored.length = row.value(3).toLongLong();
                                 });
         if (numbers[g].isEmpty())
             numbers[g] = QStringLiteral("#%1").arg(glyphs[g]);
         dm.DTB_DICCIONARIO.read(
-            QStringLiteral("SELECT Id_attribute FROM t_distinction WHERE Id_glifo = ? AND Id_usuario = ?"),
-            {glyphs[g], featureSet}, [&](const QSqlQuery &row) { shown[g].append(row.value(0).toInt()); });
-        m_pictures[g]->setPicture(picture,
-                                  [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
+            QStringLiteral(
+                "SELECT Id_attribute, rowid FROM t_distinction WHERE Id_glifo = ? AND Id_usuario = ?"),
+            {glyphs[g], featureSet}, [&](const QSqlQuery &row) {
+                shown[g].append(FieldValue::toInteger(row.value(0), QStringLiteral("t_distinction"),
+                                                      QStringLiteral("Id_attribute"),
+                                                      row.value(1).toLongLong()));
+            });
+        m_pictures[g]->setStoredPicture(
+            picture, stored, PictureDecoder::largestStored(),
+            [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
         m_pictures[g]->setAccessibleName(numbers[g]);
         m_numbers[g]->setText(numbers[g]);
     }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "IdentifyMessages.h"
+#include "Schema.h"
 
 namespace {
 
@@ -73,6 +74,12 @@ RemainingNote::RemainingNote(QWidget *parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setContentsMargins(8, 4, 8, 4);
+}
+
+FeatureCountDelegate::FeatureCountDelegate(QObject *parent)
+    : ShownTextDelegate(Schema::column(QStringLiteral("t_attributes"), QStringLiteral("Attribute")).width,
+                        parent)
+{
 }
 
 void FeatureCountDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShownText.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QList>
@@ -41,11 +43,11 @@ private:
 
 // Paints an item's count ("12 of 40", the item's accessible description) at the right of its row, so that
 // the item's text stays the feature's own.
-class FeatureCountDelegate : public QStyledItemDelegate
+class FeatureCountDelegate : public ShownTextDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit FeatureCountDelegate(QObject *parent = nullptr);
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -10,6 +10,8 @@
 #include "Identification.h"
 #include "IdentificationHost.h"
 #include "IdentifyMessages.h"
+#include "Schema.h"
+#include "ShownText.h"
 #include "StockIcon.h"
 #include "TextToggles.h"
 
@@ -29,6 +31,8 @@ THechos_Ini::THechos_Ini(IdentificationHost &host, QWidget *parent) : FormDialog
 
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogApplyButton));
     toggleOnTextClick(CheckHec);
+    CheckHec->setItemDelegate(new ShownTextDelegate(
+        Schema::column(QStringLiteral("t_attributes"), QStringLiteral("Attribute")).width, CheckHec));
     m_tolerance = new ToleranceChoice(this);
     m_remaining = new RemainingNote(this);
     windowLayout->addWidget(m_tolerance);

@@ -282,23 +282,32 @@ void SetCheckWindow::check(TDM1 &dm, qint32 featureSet, const QString &setName)
     m_read = std::make_unique<BackgroundRead>(m_job->file, [job = m_job](QSqlDatabase &db) {
         QSqlQuery glyphs(db);
         glyphs.setForwardOnly(true);
-        if (!glyphs.exec(QStringLiteral("SELECT Id_glifo, Th_num FROM t_glifos ORDER BY Th_num, rowid")))
+        if (!glyphs.exec(
+                QStringLiteral("SELECT Id_glifo, Th_num, rowid FROM t_glifos ORDER BY Th_num, rowid")))
             throw engineError(glyphs.lastError(), job->file);
         while (glyphs.next()) {
-            job->glyphs.append(glyphs.value(0).toInt());
-            job->thNum.insert(glyphs.value(0).toInt(), glyphs.value(1).toString());
+            const qint32 glyph =
+                FieldValue::toInteger(glyphs.value(0), QStringLiteral("t_glifos"), QStringLiteral("Id_glifo"),
+                                      glyphs.value(2).toLongLong());
+            job->glyphs.append(glyph);
+            job->thNum.insert(glyph, glyphs.value(1).toString());
         }
         QSqlQuery rows(db);
         rows.setForwardOnly(true);
-        if (!rows.prepare(
-                QStringLiteral("SELECT Id_glifo, Id_attribute FROM t_distinction WHERE Id_usuario = ?")))
+        if (!rows.prepare(QStringLiteral(
+                "SELECT Id_glifo, Id_attribute, rowid FROM t_distinction WHERE Id_usuario = ?")))
             throw engineError(rows.lastError(), job->file);
         rows.addBindValue(job->set);
         if (!rows.exec())
             throw engineError(rows.lastError(), job->file);
         QList<Occurrence> marks;
-        while (rows.next())
-            marks.append({rows.value(0).toInt(), rows.value(1).toInt()});
+        const QString table = QStringLiteral("t_distinction");
+        while (rows.next()) {
+            const qint64 rowid = rows.value(2).toLongLong();
+            marks.append(
+                {FieldValue::toInteger(rows.value(0), table, QStringLiteral("Id_glifo"), rowid),
+                 FieldValue::toInteger(rows.value(1), table, QStringLiteral("Id_attribute"), rowid)});
+        }
         job->result = SetCheck::of(job->features, job->glyphs, marks);
     });
     connect(m_read.get(), &BackgroundRead::finished, this,

@@ -56,6 +56,32 @@ QString GlyphDescription::withoutNumber(const QString &reference, const QString 
     return reference + QStringLiteral(" (KD)") + commentary;
 }
 
+QString descriptionForTheBox(const QString &text, int longestAsIs, int pieceLength)
+{
+    if (text.size() <= longestAsIs || pieceLength < 2)
+        return text;
+    QString broken;
+    broken.reserve(text.size() + text.size() / pieceLength + 1);
+    qsizetype start = 0;
+    while (text.size() - start > pieceLength) {
+        qsizetype end = start + pieceLength; // the piece is text[start, end)
+        // After the last blank of the piece's last quarter, where there is one.
+        for (qsizetype i = end - 1; i >= start + pieceLength * 3 / 4; --i) {
+            if (text.at(i) == QLatin1Char(' ')) {
+                end = i + 1;
+                break;
+            }
+        }
+        if (text.at(end - 1).isHighSurrogate())
+            --end; // never half a character
+        broken += QStringView(text).mid(start, end - start);
+        broken += QLatin1Char('\n');
+        start = end;
+    }
+    broken += QStringView(text).mid(start);
+    return broken;
+}
+
 TFR_INFORMATION::TFR_INFORMATION(QWidget *parent) : FormDialog(parent)
 {
     DBImage1->setDecoder([](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
@@ -116,16 +142,23 @@ void TFR_INFORMATION::describeOwnRows(qint32 glyph, GlyphOrder order)
     QString thNum;
     QString commentary;
     QByteArray picture;
+    StoredPicture stored{DM1->DTB_DICCIONARIO.databaseFile(), QStringLiteral("t_glifos"),
+                         QStringLiteral("Graph_glifo"), 0, 0};
+    // A long picture is read later, on a thread of its own.
     DM1->DTB_DICCIONARIO.read(
-        QStringLiteral("SELECT Th_num, Kestrelund, Graph_glifo FROM t_glifos WHERE Id_glifo = ?"), {glyph},
-        [&](const QSqlQuery &row) {
+        QStringLiteral("SELECT Th_num, Kestrelund, CASE WHEN length(Graph_glifo) <= ? THEN Graph_glifo END, "
+                       "rowid, length(Graph_glifo) FROM t_glifos WHERE Id_glifo = ?"),
+        {PictureView::ReadAtOnce, glyph}, [&](const QSqlQuery &row) {
             thNum = row.value(0).toString();
             commentary = row.value(1).toString();
             picture = row.value(2).toByteArray();
+            stored.rowid = row.value(3).toLongLong();
+            stored.length = row.value(4).toLongLong();
         });
-    m_picture->setPicture(picture, [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
-    RichEdit1->setPlainText(thNum.isEmpty() ? GlyphDescription::withoutNumber(firstReference, commentary)
-                                            : description.text());
+    m_picture->setStoredPicture(picture, stored, PictureDecoder::largestStored(),
+                                [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
+    RichEdit1->setPlainText(descriptionForTheBox(
+        thNum.isEmpty() ? GlyphDescription::withoutNumber(firstReference, commentary) : description.text()));
 }
 
 void TFR_INFORMATION::FormShow()
@@ -140,7 +173,7 @@ void TFR_INFORMATION::FormShow()
     Query &list = DM1->QueryDM;
     const QString thNum = list.fieldByName(QStringLiteral("Th_num")).asString();
     const qint32 glyph = list.fieldByName(QStringLiteral("Id_glifo")).asInteger();
-    RichEdit1->setPlainText(DescribeGlyph(thNum, glyph));
+    RichEdit1->setPlainText(descriptionForTheBox(DescribeGlyph(thNum, glyph)));
 }
 
 QString TFR_INFORMATION::DescribeGlyph(const QString &thNum, qint32 glyph)

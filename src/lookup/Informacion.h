@@ -28,6 +28,12 @@ private:
     QString m_commentary;
 };
 
+// The description as the box holds it. A text longer than a box lays out at once (only a value stored by
+// another program makes one) is broken into lines of at most pieceLength characters, after a blank where
+// one is near, so that the box lays out only what it shows; every character stays. Any other text is
+// returned as it is.
+QString descriptionForTheBox(const QString &text, int longestAsIs = 20000, int pieceLength = 2000);
+
 // The glyph detail window: everything the dictionary holds on the current glyph beside its picture.
 class TFR_INFORMATION : public FormDialog<Ui::TFR_INFORMATION>
 {

@@ -4,6 +4,7 @@
 #include "DataLink.h"
 #include "Dataset.h"
 #include "Guard.h"
+#include "ShownText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -193,17 +194,26 @@ void DBCtrlGrid::fillPanels()
         const int row = m_top + i;
         QByteArray bytes;
         QString text;
+        std::optional<StoredPicture> later;
         if (dataset && row < rows) {
             try {
-                bytes = dataset->pictureAt(row, pictureField);
-                text = FieldValue::toText(dataset->valueAt(row, textField));
+                text = ShownText::ofField(*dataset, row, textField);
+                later = dataset->storedPictureAt(row, pictureField);
+                if (!later || later->length <= PictureView::ReadAtOnce) {
+                    later.reset();
+                    bytes = dataset->pictureAt(row, pictureField);
+                }
             } catch (...) {
                 bytes.clear(); // the panel shows nothing of a row it cannot read
                 text.clear();
+                later.reset();
                 showCaughtErrorLater();
             }
         }
-        panel.picture->setPicture(bytes, m_decoder);
+        if (later)
+            panel.picture->setPictureLater(*later, m_decoder);
+        else
+            panel.picture->setPicture(bytes, m_decoder);
         panel.memo->setPlainText(text);
     }
 }

@@ -6,6 +6,7 @@
 #include "DataLink.h"
 #include "Dataset.h"
 #include "Guard.h"
+#include "ShownText.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -102,7 +103,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     }
     // An error is shown afterwards, once per reading of the rows.
     try {
-        return FieldValue::toText(dataset->valueAt(index.row(), m_fieldIndexes.value(index.column(), -1)));
+        return ShownText::ofField(*dataset, index.row(), m_fieldIndexes.value(index.column(), -1));
     } catch (...) {
         if (!std::exchange(m_errorShown, true))
             showCaughtErrorLater();

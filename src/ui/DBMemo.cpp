@@ -3,6 +3,7 @@
 #include "DataLink.h"
 #include "Dataset.h"
 #include "Guard.h"
+#include "ShownText.h"
 
 DBMemo::DBMemo(QWidget *parent)
     : QPlainTextEdit(parent), m_link(new DataLink(
@@ -22,7 +23,7 @@ void DBMemo::refresh()
     QString text;
     if (Dataset *dataset = m_link->openDataset()) {
         try {
-            text = FieldValue::toText(dataset->valueAt(dataset->currentRow(), m_link->fieldIndex(m_field)));
+            text = ShownText::ofField(*dataset, dataset->currentRow(), m_link->fieldIndex(m_field));
         } catch (...) {
             showCaughtErrorLater(); // shown once the move that brought it here is done
         }

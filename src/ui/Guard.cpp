@@ -1,6 +1,7 @@
 #include "Guard.h"
 
 #include "DatabaseError.h"
+#include "Field.h"
 #include "Message.h"
 #include "ProgramError.h"
 #include "StorageMessages.h"
@@ -15,6 +16,8 @@ QString caughtErrorText()
     try {
         throw;
     } catch (const DatabaseError &error) {
+        return errorBoxText(error, messageLanguage());
+    } catch (const ValueKindError &error) {
         return errorBoxText(error, messageLanguage());
     } catch (const LayerError &error) { // our own faults and the Paradox layer's
         return error.message();

@@ -35,4 +35,13 @@ public:
 // The message of the DatabaseError or ProgramError that action raises; a null string when it raises none.
 QString errorOf(const std::function<void()> &action);
 
+// The file's page that holds the first (or the last) rows of table, 1-based: the root page of a table of one
+// page, or the leaf its first (last) row is on. Read through connection, which stays open.
+int leafOf(Connection &connection, const QString &table, bool last = false);
+// Overwrites one page of a database file nobody has open with bytes that are no page, as a failing disk
+// leaves it. Keeps the first skip bytes of the page.
+void damagePage(const QString &file, int page, int skip = 0);
+// Fills table with rows of about 1000 bytes until it spans several pages; the table has columns (id, text).
+void fillPages(Connection &connection, const QString &table, int rows = 40);
+
 } // namespace DbTest

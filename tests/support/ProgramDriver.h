@@ -14,9 +14,12 @@
 class ProgramDriver : public MainWindowFixture
 {
 public:
-    explicit ProgramDriver(const QString &folder) : MainWindowFixture(folder), w(window())
+    enum class StartBoxes { Forgotten, Kept };
+    explicit ProgramDriver(const QString &folder, StartBoxes start = StartBoxes::Forgotten)
+        : MainWindowFixture(folder), w(window())
     {
-        dialogs.clear();
+        if (start == StartBoxes::Forgotten)
+            dialogs.clear();
     }
 
     // The texts of the boxes shown since the last clear, in order.

@@ -1,6 +1,7 @@
 #include "TestDictionary.h"
 
 #include "DatabaseError.h"
+#include "FileSafety.h"
 #include "Schema.h"
 
 #include <QBuffer>
@@ -94,6 +95,13 @@ TestDictionary &TestDictionary::distinction(qint32 glyph, qint32 set, qint32 fea
 }
 
 void TestDictionary::exec(const QString &sql, const QVariantList &values)
+{
+    if (sql.trimmed().startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive))
+        allowOwnTriggers(file());
+    m_connection->exec(sql, values);
+}
+
+void TestDictionary::execAsAnotherProgram(const QString &sql, const QVariantList &values)
 {
     m_connection->exec(sql, values);
 }

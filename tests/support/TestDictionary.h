@@ -35,7 +35,10 @@ public:
     TestDictionary &feature(qint32 set, qint32 id, const QString &text);
     TestDictionary &distinction(qint32 glyph, qint32 set, qint32 feature);
 
+    // A trigger created here is the test's own way of making a store fail: the program's connections run it.
     void exec(const QString &sql, const QVariantList &values = {});
+    // As another program changes the file: a trigger created so is foreign, and never run by the program.
+    void execAsAnotherProgram(const QString &sql, const QVariantList &values = {});
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     // Feature numbers the glyph shows under the set, ascending.
     QList<qint32> distinctionsOf(qint32 glyph, qint32 set);
