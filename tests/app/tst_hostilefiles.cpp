@@ -352,7 +352,11 @@ void TestHostileFiles::aLongCommentIsCutWhereItIsShown()
 
     // The detail window: every character, in lines it can lay out as it goes.
     QString detail;
-    p.dialogs.onNextModal([&detail](QDialog &) { detail = FR_INFORMATION->RichEdit1->toPlainText(); });
+    p.dialogs.onNextModal([&detail](QDialog &) {
+        QVERIFY(!FR_INFORMATION->descriptionComplete()); // the first part is there, the rest arrives
+        QTRY_VERIFY(FR_INFORMATION->descriptionComplete());
+        detail = FR_INFORMATION->RichEdit1->toPlainText();
+    });
     p.w.BitBtn1->click();
     QVERIFY(detail.contains(QLatin1Char('\n')));
     QVERIFY(detail.remove(QLatin1Char('\n')).endsWith(QStringLiteral("(KD) ") + comment));
