@@ -449,6 +449,16 @@ void TestHostileFiles::aTextInAnIdentifierIsAnErrorNamingTheRow()
     QCOMPARE(p.dialogs.errors().size(), 1);
     QVERIFY2(p.dialogs.errors().first().text.startsWith(text), qPrintable(p.dialogs.errors().first().text));
 
+    // The check of the set, read in the background, meets it too and says so in the same words.
+    QString note;
+    p.dialogs.onNextModal([&note](QDialog &window) {
+        auto *label = window.findChild<QLabel *>(QStringLiteral("setCheckNote"));
+        QTRY_VERIFY(label->text().contains(QStringLiteral("t_distinction")));
+        note = label->text();
+    });
+    QTest::mouseClick(p.w.findChild<QPushButton *>(QStringLiteral("checkSet")), Qt::LeftButton);
+    QVERIFY2(note.contains(text), qPrintable(note));
+
     // The glyph's features are stored as they are shown, none under a feature 0.
     p.dialogs.clear();
     QTest::mouseClick(p.w.DBGrid1->viewport(), Qt::LeftButton, {}, cell(0));
