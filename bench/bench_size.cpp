@@ -4,7 +4,7 @@
 //   bench_size actions FOLDER
 //   bench_size longcomment FROM_FOLDER FOLDER CHARACTERS
 // "longcomment" copies the dictionary of FROM_FOLDER into FOLDER with the second glyph of the list
-// commented at that length (in t_glifos and t_general) and the third drawn as large as a picture may be, as
+// commented at that length (in t_glifos and t_general) and the fourth drawn as large as a picture may be, as
 // another program could have stored them.
 // "actions" prints one line per figure: name, the program's milliseconds, the baseline's milliseconds.
 #include "SyntheticDictionary.h"
@@ -328,7 +328,8 @@ void makeLongComment(const QString &from, const QString &folder, int characters)
             .arg(characters)
             .toUtf8();
     exec(db, sql.constData());
-    // The third glyph of the list: a picture as large as the decoder allows (4096 by 4096 pixels).
+    // The fourth glyph of the list, away from the comment: a picture as large as the decoder allows (4096 by
+    // 4096 pixels).
     QImage large(4096, 4096, QImage::Format_RGB888);
     large.fill(Qt::darkGreen);
     QByteArray bitmap;
@@ -338,7 +339,7 @@ void makeLongComment(const QString &from, const QString &folder, int characters)
     sqlite3_stmt *update = nullptr;
     sqlite3_prepare_v2(db,
                        "UPDATE t_glifos SET Graph_glifo = ? WHERE Id_glifo = (SELECT Id_glifo FROM t_glifos "
-                       "ORDER BY Th_num LIMIT 1 OFFSET 2)",
+                       "ORDER BY Th_num LIMIT 1 OFFSET 3)",
                        -1, &update, nullptr);
     sqlite3_bind_blob64(update, 1, bitmap.constData(), sqlite3_uint64(bitmap.size()), SQLITE_STATIC);
     if (sqlite3_step(update) != SQLITE_DONE) {

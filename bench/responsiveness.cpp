@@ -332,8 +332,9 @@ void pick(RadioGroup *group, int item)
 }
 
 // A dictionary from elsewhere may hold a comment far longer than its field: moves onto and off that glyph,
-// onto the glyph after it (bench_size longcomment draws it as large as a picture may be), and the detail
-// window, opened with Enter and closed again. Nothing is measured for a dictionary whose comments all fit.
+// onto the glyph two rows after it (bench_size longcomment draws that one as large as a picture may be), and
+// the detail window, opened with Enter and closed again. Nothing is measured for a dictionary whose comments
+// all fit.
 void longComment(TFR_principal &w)
 {
     QSqlQuery longest = DM1->DTB_DICCIONARIO.exec(
@@ -352,10 +353,10 @@ void longComment(TFR_principal &w)
     w.DBGrid1->setFocus();
     measure("off the glyph with the long comment (Up)", [&] { keys(w.DBGrid1, Qt::Key_Up, 1); });
     measure("onto the glyph with the long comment (Down)", [&] { keys(w.DBGrid1, Qt::Key_Down, 1); });
+    keys(w.DBGrid1, Qt::Key_Down, 1);
     measure(
-        "onto the glyph after it, its picture 4096 by 4096 (Down)", [&] { keys(w.DBGrid1, Qt::Key_Down, 1); },
-        1000);
-    keys(w.DBGrid1, Qt::Key_Up, 1);
+        "onto a glyph whose picture is 4096 by 4096 (Down)", [&] { keys(w.DBGrid1, Qt::Key_Down, 1); }, 1000);
+    keys(w.DBGrid1, Qt::Key_Up, 2);
     Script script({
         {[] { return true; },
          [] {

@@ -27,6 +27,7 @@ struct BackgroundRead::Shared
     bool interrupted = false;
     Outcome outcome = Outcome::Done;
     QString error;
+    std::exception_ptr failure;
 };
 
 BackgroundRead::BackgroundRead(QString databaseFile, Work work, QObject *parent)
@@ -63,6 +64,7 @@ void BackgroundRead::start()
         const QString name = QStringLiteral("orvanel-background-%1").arg(readCounter.fetchAndAddRelaxed(1));
         Outcome outcome = Outcome::Done;
         QString error;
+        std::exception_ptr failure;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(uri);
@@ -90,9 +92,11 @@ void BackgroundRead::start()
                 } catch (const LayerError &e) {
                     outcome = Outcome::Failed;
                     error = e.message();
+                    failure = std::current_exception();
                 } catch (const std::exception &e) {
                     outcome = Outcome::Failed;
                     error = QString::fromLocal8Bit(e.what());
+                    failure = std::current_exception();
                 }
                 const std::lock_guard lock(shared->mutex);
                 shared->handle = nullptr;
@@ -105,6 +109,7 @@ void BackgroundRead::start()
         const std::lock_guard lock(shared->mutex);
         shared->outcome = outcome;
         shared->error = error;
+        shared->failure = outcome == Outcome::Failed ? failure : nullptr;
     });
     connect(m_thread, &QThread::finished, this, [this] { deliver(); });
     m_thread->start(QThread::LowPriority);
@@ -141,6 +146,7 @@ void BackgroundRead::deliver()
         const std::lock_guard lock(m_shared->mutex);
         m_outcome = m_shared->outcome;
         m_error = m_shared->error;
+        m_failure = m_shared->failure;
     }
     emit finished(m_outcome);
 }

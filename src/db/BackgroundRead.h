@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,8 @@ public:
 
     Outcome outcome() const { return m_outcome; }
     const QString &errorText() const { return m_error; }
+    // What the work threw, for a reader who words it in the user's language; null unless it failed so.
+    std::exception_ptr failure() const { return m_failure; }
 
 signals:
     void finished(BackgroundRead::Outcome outcome);
@@ -51,5 +54,6 @@ private:
     QThread *m_thread = nullptr;
     Outcome m_outcome = Outcome::Pending;
     QString m_error;
+    std::exception_ptr m_failure;
     bool m_delivered = true;
 };

@@ -336,7 +336,7 @@ void SetCheckWindow::arrived(int outcome)
         return;
     case BackgroundRead::Outcome::Failed:
         m_finished = true;
-        m_note->setText(FailedText.text(language).arg(m_read->errorText()));
+        m_note->setText(FailedText.text(language).arg(failureText(*m_read)));
         return;
     case BackgroundRead::Outcome::Interrupted:
         // By one of our own writes or the dictionary's closing: read again once that is done, from the

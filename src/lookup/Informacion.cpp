@@ -7,7 +7,9 @@
 #include "PictureDecoder.h"
 
 #include <QSqlQuery>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 TFR_INFORMATION *FR_INFORMATION = nullptr;
 
@@ -157,8 +159,8 @@ void TFR_INFORMATION::describeOwnRows(qint32 glyph, GlyphOrder order)
         });
     m_picture->setStoredPicture(picture, stored, PictureDecoder::largestStored(),
                                 [](const QByteArray &bytes) { return PictureDecoder::decode(bytes); });
-    RichEdit1->setPlainText(descriptionForTheBox(
-        thNum.isEmpty() ? GlyphDescription::withoutNumber(firstReference, commentary) : description.text()));
+    showDescription(thNum.isEmpty() ? GlyphDescription::withoutNumber(firstReference, commentary)
+                                    : description.text());
 }
 
 void TFR_INFORMATION::FormShow()
@@ -169,11 +171,63 @@ void TFR_INFORMATION::FormShow()
         describeOwnRows(m_glyphShown->first, m_glyphShown->second);
         return;
     }
+    m_rest.clear();
     RichEdit1->clear();
     Query &list = DM1->QueryDM;
     const QString thNum = list.fieldByName(QStringLiteral("Th_num")).asString();
     const qint32 glyph = list.fieldByName(QStringLiteral("Id_glifo")).asInteger();
-    RichEdit1->setPlainText(descriptionForTheBox(DescribeGlyph(thNum, glyph)));
+    showDescription(DescribeGlyph(thNum, glyph));
+}
+
+namespace {
+
+// What RichEdit1 lays out in one go, at most: a few lines of descriptionForTheBox.
+constexpr qsizetype kPartLength = 16000;
+
+} // namespace
+
+void TFR_INFORMATION::showDescription(const QString &text)
+{
+    const QString whole = descriptionForTheBox(text);
+    if (whole.size() <= kPartLength) {
+        m_rest.clear();
+        RichEdit1->setPlainText(whole);
+        return;
+    }
+    m_rest = whole;
+    m_restAt = 0;
+    RichEdit1->clear();
+    appendPart();
+}
+
+void TFR_INFORMATION::appendPart()
+{
+    if (m_rest.isEmpty())
+        return;
+    // Whole lines: the box then lays out the new lines alone.
+    qsizetype end = std::min(m_restAt + kPartLength, m_rest.size());
+    if (end < m_rest.size()) {
+        const qsizetype lineEnd = m_rest.lastIndexOf(QLatin1Char('\n'), end - 1);
+        if (lineEnd >= m_restAt)
+            end = lineEnd + 1;
+    }
+    QTextCursor cursor(RichEdit1->document());
+    cursor.movePosition(QTextCursor::End);
+    QStringView part = QStringView(m_rest).mid(m_restAt, end - m_restAt);
+    if (part.endsWith(QLatin1Char('\n')))
+        part.chop(1); // the line break that follows is the next part's first
+    if (m_restAt > 0)
+        cursor.insertBlock();
+    cursor.insertText(part.toString());
+    m_restAt = end;
+    if (m_restAt >= m_rest.size()) {
+        m_rest.clear();
+        return;
+    }
+    QTimer::singleShot(0, this, [this, text = m_rest] {
+        if (m_rest.isSharedWith(text)) // not replaced by another description meanwhile
+            appendPart();
+    });
 }
 
 QString TFR_INFORMATION::DescribeGlyph(const QString &thNum, qint32 glyph)

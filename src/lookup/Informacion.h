@@ -47,12 +47,20 @@ public:
     void showGlyph(qint32 glyph, GlyphOrder order);
     // Walks the glyph list from the glyph's first row and ends there; every move is an ordinary one.
     QString DescribeGlyph(const QString &thNum, qint32 glyph);
+    // Whether RichEdit1 holds the whole description: a very long one arrives a part at a time.
+    bool descriptionComplete() const { return m_rest.isEmpty(); }
 
 private:
+    // Puts the description into RichEdit1: a very long one a part at a time, each laid out on its own while
+    // the window goes on answering.
+    void showDescription(const QString &text);
+    void appendPart();
     // The description and picture of a glyph read from its own rows.
     void describeOwnRows(qint32 glyph, GlyphOrder order);
 
     std::optional<std::pair<qint32, GlyphOrder>> m_glyphShown;
+    QString m_rest; // of the description, still to be put into RichEdit1
+    qsizetype m_restAt = 0;
     PictureView *m_picture; // in place of DBImage1 while a glyph outside the list is shown
 };
 

@@ -1,5 +1,6 @@
 #include "Guard.h"
 
+#include "BackgroundRead.h"
 #include "DatabaseError.h"
 #include "Field.h"
 #include "Message.h"
@@ -25,6 +26,17 @@ QString caughtErrorText()
         return QString::fromLocal8Bit(error.what());
     } catch (...) {
         return QString(); // something that is no error object: shown with an empty text
+    }
+}
+
+QString failureText(const BackgroundRead &read)
+{
+    if (!read.failure())
+        return read.errorText();
+    try {
+        std::rethrow_exception(read.failure());
+    } catch (...) {
+        return caughtErrorText();
     }
 }
 

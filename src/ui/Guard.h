@@ -8,6 +8,9 @@
 // it inside a catch block.
 QString caughtErrorText();
 
+// What a read in the background failed with, worded as the error box words it.
+QString failureText(const class BackgroundRead &read);
+
 // Shows the exception being handled in the application's error box; call it inside a catch block.
 void showCaughtError();
 

@@ -352,7 +352,11 @@ void TestHostileFiles::aLongCommentIsCutWhereItIsShown()
 
     // The detail window: every character, in lines it can lay out as it goes.
     QString detail;
-    p.dialogs.onNextModal([&detail](QDialog &) { detail = FR_INFORMATION->RichEdit1->toPlainText(); });
+    p.dialogs.onNextModal([&detail](QDialog &) {
+        QVERIFY(!FR_INFORMATION->descriptionComplete()); // the first part is there, the rest arrives
+        QTRY_VERIFY(FR_INFORMATION->descriptionComplete());
+        detail = FR_INFORMATION->RichEdit1->toPlainText();
+    });
     p.w.BitBtn1->click();
     QVERIFY(detail.contains(QLatin1Char('\n')));
     QVERIFY(detail.remove(QLatin1Char('\n')).endsWith(QStringLiteral("(KD) ") + comment));
@@ -444,6 +448,16 @@ void TestHostileFiles::aTextInAnIdentifierIsAnErrorNamingTheRow()
     QTest::mouseClick(p.w.findChild<QPushButton *>(QStringLiteral("compareFeatures")), Qt::LeftButton);
     QCOMPARE(p.dialogs.errors().size(), 1);
     QVERIFY2(p.dialogs.errors().first().text.startsWith(text), qPrintable(p.dialogs.errors().first().text));
+
+    // The check of the set, read in the background, meets it too and says so in the same words.
+    QString note;
+    p.dialogs.onNextModal([&note](QDialog &window) {
+        auto *label = window.findChild<QLabel *>(QStringLiteral("setCheckNote"));
+        QTRY_VERIFY(label->text().contains(QStringLiteral("t_distinction")));
+        note = label->text();
+    });
+    QTest::mouseClick(p.w.findChild<QPushButton *>(QStringLiteral("checkSet")), Qt::LeftButton);
+    QVERIFY2(note.contains(text), qPrintable(note));
 
     // The glyph's features are stored as they are shown, none under a feature 0.
     p.dialogs.clear();
