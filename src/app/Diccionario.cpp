@@ -49,6 +49,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 TFR_principal *FR_principal = nullptr;
 int FeaturesModified = 0;
@@ -266,7 +267,9 @@ void TFR_principal::FormShow()
                                .arg(QDir::toNativeSeparators(dm.DTB_DICCIONARIO.databaseFile()),
                                     views.join(QStringLiteral(", "))));
     m_aid->tellForeignObjects();
-    dm.fileCheck.start(); // damage found early, before anything is stored in the file
+    // Damage found early, before anything is stored in the file; started once the window has been painted,
+    // as the check reads the whole file.
+    QTimer::singleShot(250, &dm.fileCheck, [&dm] { dm.fileCheck.start(); });
     for (Table *table : {&dm.TBL_GLIFO, &dm.TBL_REFO, &dm.TBL_TRAD, &dm.TBL_TRANS, &dm.TBL_ATTRIBUTES,
                          &dm.TBL_USUARIOS, &dm.TBL_DISTINCTION, &dm.TBL_GENERAL})
         table->open();
