@@ -11,6 +11,7 @@
 #include "Diccionario.h"
 #include "Dm.h"
 #include "GuideWidgets.h"
+#include "Heartbeat.h"
 #include "HechosIni.h"
 #include "Informacion.h"
 #include "RadioGroup.h"
@@ -40,44 +41,6 @@
 #include <functional>
 
 namespace {
-
-// The longest time between two of its beats since the last restart.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
-        m_clock.start();
-        m_timer.start();
-    }
-    void restart()
-    {
-        m_last = m_clock.nsecsElapsed();
-        m_longest = 0;
-    }
-    // The gap still open counts too: an action that has not yet let the timer beat is still holding.
-    double longestMs()
-    {
-        beat();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    void beat()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 Heartbeat *heartbeat = nullptr;
 
