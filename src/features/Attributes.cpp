@@ -15,26 +15,6 @@
 
 TFRM_attributes *FRM_attributes = nullptr;
 
-namespace {
-
-// Keeps whole characters when the box cuts a typed or pasted text to its length.
-class WholeCharacters : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &position) const override
-    {
-        const QString whole = withoutBrokenCharacters(input);
-        if (whole.size() != input.size()) {
-            position = int(std::min<qsizetype>(position, whole.size()));
-            input = whole;
-        }
-        return Acceptable;
-    }
-};
-
-} // namespace
-
 TFRM_attributes::TFRM_attributes(FeatureSetHost &host, QWidget *parent) : FormDialog(parent), m_host(host)
 {
     BitBtn1->setIcon(stockIcon(QStyle::SP_DialogApplyButton));

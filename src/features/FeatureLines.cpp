@@ -1,5 +1,7 @@
 #include "FeatureLines.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 namespace {
@@ -57,4 +59,14 @@ QString withoutBrokenCharacters(const QString &text)
         }
     }
     return whole;
+}
+
+QValidator::State WholeCharacters::validate(QString &input, int &position) const
+{
+    const QString whole = withoutBrokenCharacters(input);
+    if (whole.size() != input.size()) {
+        position = int(std::min<qsizetype>(position, whole.size()));
+        input = whole;
+    }
+    return Acceptable;
 }

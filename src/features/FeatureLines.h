@@ -3,6 +3,7 @@
 #include "Schema.h"
 
 #include <QStringList>
+#include <QValidator>
 
 // The most characters a feature set's name and a feature's text can hold.
 inline const int FeatureSetNameWidth =
@@ -31,3 +32,11 @@ int firstLineLongerThan(const QStringList &lines, int width);
 // The text without halves of characters: a box that cuts a text to its length may cut a character outside
 // the Basic Multilingual Plane, which takes two UTF-16 units, in two.
 QString withoutBrokenCharacters(const QString &text);
+
+// Keeps whole characters when a box cuts a typed or pasted text to its length.
+class WholeCharacters : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &position) const override;
+};

@@ -18,22 +18,6 @@ inline constexpr Message LabelText{"", "&Name of the new feature set:", "",
 inline constexpr Message OkText{"", "OK", "", "Aceptar"};
 inline constexpr Message CancelText{"", "Cancel", "", "Cancelar"};
 
-// Keeps whole characters when the box cuts a typed or pasted text to its length.
-class WholeCharacters : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &position) const override
-    {
-        const QString whole = withoutBrokenCharacters(input);
-        if (whole.size() != input.size()) {
-            position = int(std::min<qsizetype>(position, whole.size()));
-            input = whole;
-        }
-        return Acceptable;
-    }
-};
-
 } // namespace
 
 SetNameDialog::SetNameDialog(TDM1 &dm, QWidget *parent) : FormDialog(parent), m_dm(dm)
